@@ -397,18 +397,18 @@ public:
             image_.Pmr().SetV3Features(extended, image_);
     }
 
-    bool TransferImage(bool write, int first, int last) override
+    bool TransferImage(ImageBlocks& image, bool write, int first, int last) override
     {
         first_ = first;
         last_ = last;
         // The telemetry worker opens its programming session itself; the
         // PMR sequence has opened it already.
-        ImageTransfer transfer(link_.Radio(), image_.Blocks(), interrupt_.CancelEvent(),
+        ImageTransfer transfer(link_.Radio(), interrupt_.CancelEvent(),
                                link_.Rules() == Deliverable::Telemetry);
         QEventLoop loop;
         TransferReceiver receiver(console_, first, last, loop);
         console_.BeginProgress(write ? QStringLiteral("Writing to radio...") : QStringLiteral("Reading from radio..."));
-        transfer.Start(write, first, last, &receiver);
+        transfer.Start(image, write, first, last, &receiver);
         loop.exec();
         const bool success = transfer.Wait();
         QCoreApplication::sendPostedEvents(&receiver, WindowMessage::TransferProgress);

@@ -15,39 +15,32 @@ namespace {
 
 constexpr int kMonitorBatch = 1024;
 
-// Takes length bytes from a log. The PMR logs are byte rings holding frames
-// back to back: taking exactly the announced length keeps the next message
-// aligned on its own frame. Telemetry gives at most its one held frame.
-std::vector<uint8_t> TakeLength(TRadio& radio, bool sent, qintptr length)
+// Takes the next logged frame, whole.
+std::vector<uint8_t> TakeFrame(TRadio& radio, bool sent)
 {
-    const int wanted = static_cast<int>(std::clamp<qintptr>(length, 0, MTdeque::Size));
-    std::vector<uint8_t> frame(static_cast<size_t>(std::max(wanted, 1)));
-    const int n = sent ? radio.TakeSent(frame.data(), wanted) : radio.TakeReceived(frame.data(), wanted);
+    std::vector<uint8_t> frame(ProtocolZYN1::kMaxFrame);
+    const int n = sent ? radio.TakeSent(frame.data(), ProtocolZYN1::kMaxFrame)
+                       : radio.TakeReceived(frame.data(), ProtocolZYN1::kMaxFrame);
     frame.resize(static_cast<size_t>(n));
     return frame;
 }
 
 } // namespace
 
-void FeedSentFrame(TRadio& radio, TfrmPktMonitor& monitor, qintptr length)
+void FeedSentFrame(TRadio& radio, TfrmPktMonitor& monitor)
 {
-    // Telemetry holds the last sent frame as it went out: wire order already.
-    const std::vector<uint8_t> frame = TakeLength(radio, true, length);
+    const std::vector<uint8_t> frame = TakeFrame(radio, true);
     monitor.AddFrame(TfrmPktMonitor::kSent, frame.data(), static_cast<int>(frame.size()));
 }
 
 void FeedReceivedFrame(TRadio& radio, TfrmPktMonitor& monitor, const WindowMessageEvent& message)
 {
-    std::vector<uint8_t> frame;
-    if (radio.GetDeliverable() == Deliverable::Pmr) {
-        frame = TakeLength(radio, false, message.WParam());
-    } else {
-        // Telemetry holds only the last frame, newest byte first: take all
-        // of it, whatever length this message announced, and turn it round.
-        uint8_t held[TPktQueue::Capacity];
-        const int n = radio.TakeReceived(held, TPktQueue::Capacity);
-        frame.resize(static_cast<size_t>(n));
-        ProtocolZYN1::ToWireOrder(held, n, frame.data());
+    std::vector<uint8_t> frame = TakeFrame(radio, false);
+    if (radio.GetDeliverable() == Deliverable::Telemetry) {
+        // Telemetry logs a frame as found, newest byte first.
+        std::vector<uint8_t> wire(frame.size());
+        ProtocolZYN1::ToWireOrder(frame.data(), static_cast<int>(frame.size()), wire.data());
+        frame.swap(wire);
     }
     const bool refused = message.LParam() == 1;
     if (refused) {

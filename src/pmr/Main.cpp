@@ -116,8 +116,8 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
     frmPktMonitor_ = std::make_unique<TfrmPktMonitor>(this);
     frmCommsMonitor_ = std::make_unique<TfrmCommsMonitor>(this);
     frmFileInfo_ = std::make_unique<TfrmFileInfo>(image_, this);
-    transfer_ = std::make_unique<TransferImageOperation>(Deliverable::Pmr, *radio_, image_.Buffer(), transferCancel_,
-                                                         *frmProgress_, this);
+    transfer_ = std::make_unique<TransferImageOperation>(Deliverable::Pmr, *radio_, transferCancel_, *frmProgress_,
+                                                         this);
     programmer_ = std::make_unique<RadioProgrammer>(Deliverable::Pmr, *radio_, image_.Buffer(),
                                                     static_cast<ProgrammerFrontEnd&>(*this));
 
@@ -168,7 +168,20 @@ QString Tfrm4100::HelpLine() const
 void Tfrm4100::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    QMetaObject::invokeMethod(this, &Tfrm4100::FormShow, Qt::QueuedConnection);
+    // The first activation runs once the window is on screen, so its
+    // messages appear over it.
+    if (firstActivation_)
+        QMetaObject::invokeMethod(this, &Tfrm4100::FormShow, Qt::QueuedConnection);
+}
+
+void Tfrm4100::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Every later activation refreshes the model: after a write, after a
+    // window that changed the image, the labels follow address 40 again.
+    // The first one is left to the call queued when the window was shown.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !firstActivation_)
+        FormShow();
 }
 
 void Tfrm4100::ReadSettings()
@@ -260,7 +273,7 @@ void Tfrm4100::customEvent(QEvent* event)
         FeedReceivedFrame(*radio_, *frmPktMonitor_, *message);
         break;
     case WindowMessage::PacketSent:
-        FeedSentFrame(*radio_, *frmPktMonitor_, message->WParam());
+        FeedSentFrame(*radio_, *frmPktMonitor_);
         break;
     case WindowMessage::BytesReceived:
         FeedCommsMonitor(*port_, *frmCommsMonitor_);
@@ -323,9 +336,9 @@ void Tfrm4100::RefreshModel()
     SetBandLabel();
 }
 
-bool Tfrm4100::TransferImage(bool write, int first, int last)
+bool Tfrm4100::TransferImage(ImageBlocks& image, bool write, int first, int last)
 {
-    return transfer_->Run(write, first, last);
+    return transfer_->Run(image, write, first, last);
 }
 
 // --- Reading and writing the radio ---
@@ -367,7 +380,7 @@ void Tfrm4100::btnReadRadioClick()
         return;
     case R::Loaded:
         SetImageCommandsEnabled(true);
-        statusPanel1_->setText(QStringLiteral("Radio config loaded"));
+        statusPanel1_->setText(QString::fromUtf8(ProgrammerText::kReadDone));
         break;
     case R::TransferFailed:
         break;
@@ -382,11 +395,19 @@ void Tfrm4100::btnWriteRadioClick()
         return;
     ui_->lblRadioHWType->clear();
     RadioInfo info;
-    const RadioProgrammer::WriteResult result = programmer_->WriteToRadio(info);
-    if (result == RadioProgrammer::WriteResult::NoRadio) {
+    switch (programmer_->WriteToRadio(info)) {
+    case RadioProgrammer::WriteResult::NoRadio:
         ShowMessage(QString::fromUtf8(ProgrammerText::kUnableToWrite), QStringLiteral("Error"), Dialogs::Buttons::Ok,
                     Dialogs::Icon::None);
         return;
+    case RadioProgrammer::WriteResult::Written:
+        statusPanel1_->setText(QString::fromUtf8(ProgrammerText::kWriteDone));
+        break;
+    case RadioProgrammer::WriteResult::TransferFailed:
+        statusPanel1_->setText(QString::fromUtf8(ProgrammerText::kWritePartly));
+        break;
+    case RadioProgrammer::WriteResult::Declined:
+        break;
     }
     if (info.hardware >= 0)
         model_ = info.model;
@@ -404,7 +425,8 @@ void Tfrm4100::RadioIdentified(const RadioInfo& info)
     if (info.radioType < 0)
         return; // a write shows only the identity
     ui_->lblRadioHWType->setText(info.model.text);
-    statusPanel1_->clear();
+    // The status panel keeps naming the file loaded until a read has
+    // replaced the image.
 }
 
 bool Tfrm4100::ConfirmReviveStunned()

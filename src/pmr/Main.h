@@ -78,9 +78,9 @@ public:
     TfrmPktMonitor& PacketMonitor() { return *frmPktMonitor_; }
     TfrmCommsMonitor& CommsMonitor() { return *frmCommsMonitor_; }
 
-    // Reads [first, last] of the radio into the image, or writes it, behind
-    // the modal progress window; true only when every block went through.
-    bool TransferImage(bool write, int first, int last) override;
+    // Reads [first, last] of the radio into image, or writes it, behind the
+    // modal progress window; true only when every block went through.
+    bool TransferImage(ImageBlocks& image, bool write, int first, int last) override;
 
     // Activation: the first one erases nothing (the image starts at 0x00),
     // reads the settings, loads the default file and opens the port; every
@@ -109,6 +109,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void customEvent(QEvent* event) override;
 

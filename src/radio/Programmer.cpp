@@ -14,16 +14,16 @@ RadioProgrammer::RadioProgrammer(Deliverable deliverable, TRadio& radio, ImageBl
 {
 }
 
-int RadioProgrammer::ImageByte(int address) const
+int RadioProgrammer::ImageByte(const ImageBlocks& image, int address)
 {
     uint8_t b = 0;
-    return image_.ReadBlock(address, &b, 1) == 1 ? b : 0;
+    return image.ReadBlock(address, &b, 1) == 1 ? b : 0;
 }
 
-void RadioProgrammer::SetImageByte(int address, int value)
+void RadioProgrammer::SetImageByte(ImageBlocks& image, int address, int value)
 {
     const uint8_t b = static_cast<uint8_t>(value);
-    image_.WriteBlock(address, &b, 1);
+    image.WriteBlock(address, &b, 1);
 }
 
 void RadioProgrammer::ParseVersion(const QString& ident)
@@ -32,12 +32,12 @@ void RadioProgrammer::ParseVersion(const QString& ident)
     radio_.SetFirmwareMajor(firmwareMajor_);
 }
 
-void RadioProgrammer::RepairAddress20()
+void RadioProgrammer::RepairAddress20(ImageBlocks& image)
 {
     int value = 0;
     if (radio_.ReadByte(kRepairAddress, value) && value == 0xFF) {
         radio_.WriteByte(kRepairAddress, kRepairValue);
-        SetImageByte(kRepairAddress, kRepairValue);
+        SetImageByte(image, kRepairAddress, kRepairValue);
     }
 }
 
@@ -46,12 +46,15 @@ RadioProgrammer::ReadResult RadioProgrammer::ReadFromRadio(RadioInfo& info)
     info = RadioInfo();
     if (!radio_.GetIdent(info.ident) || !IsSupportedIdent(info.ident))
         return ReadResult::NoRadio;
-    return deliverable_ == Deliverable::Pmr ? ReadPmr(info) : ReadTelemetry(info);
+    // Read into an image of its own, every byte erased to begin with.
+    std::vector<uint8_t> bytes(kExtendedEnd + 1, 0xFF);
+    EEPROM read(bytes.data(), kExtendedEnd + 1);
+    return deliverable_ == Deliverable::Pmr ? ReadPmr(info, read) : ReadTelemetry(info, read);
 }
 
-RadioProgrammer::ReadResult RadioProgrammer::ReadTelemetry(RadioInfo& info)
+RadioProgrammer::ReadResult RadioProgrammer::ReadTelemetry(RadioInfo& info, EEPROM& read)
 {
-    RepairAddress20();
+    RepairAddress20(read);
 
     // A radio that does not say its type is not taken for a telemetry radio.
     int type = -1;
@@ -68,13 +71,14 @@ RadioProgrammer::ReadResult RadioProgrammer::ReadTelemetry(RadioInfo& info)
     radio_.ReadByte(RadioIdent::kModeAddress, info.repeaterFlags);
     frontEnd_.RadioIdentified(info);
 
-    if (!frontEnd_.TransferImage(false, 0, kShortEnd))
+    if (!frontEnd_.TransferImage(read, false, 0, kShortEnd))
         return ReadResult::TransferFailed;
-    KeepBackup(info.ident, kShortEnd + 1);
+    image_.WriteBlock(0, read.Data(), kShortEnd + 1);
+    KeepBackup(image_, info.ident, kShortEnd + 1);
     return ReadResult::Loaded;
 }
 
-RadioProgrammer::ReadResult RadioProgrammer::ReadPmr(RadioInfo& info)
+RadioProgrammer::ReadResult RadioProgrammer::ReadPmr(RadioInfo& info, EEPROM& read)
 {
     if (!radio_.OpenSession(firmwareMajor_ >= 3)) {
         radio_.CloseSession();
@@ -102,7 +106,7 @@ RadioProgrammer::ReadResult RadioProgrammer::ReadPmr(RadioInfo& info)
     if (type != RadioIdent::kTypePmr && !frontEnd_.ConfirmNotPmr())
         return leave(ReadResult::Declined);
 
-    RepairAddress20();
+    RepairAddress20(read);
 
     int hardware = 0;
     if (radio_.ReadByte(RadioIdent::kHardwareAddress, hardware))
@@ -114,18 +118,17 @@ RadioProgrammer::ReadResult RadioProgrammer::ReadPmr(RadioInfo& info)
     // Only a "20" model with firmware 3 or later holds the extended layout.
     const bool extended = IsTwentyModel(info.model) && firmwareMajor_ >= 3;
     const int end = extended ? kExtendedEnd : kShortEnd;
-    const std::vector<uint8_t> erased(kExtendedEnd + 1, 0xFF);
-    image_.WriteBlock(0, erased.data(), kExtendedEnd + 1);
-    frontEnd_.SetExtendedLayout(extended);
 
     // The session opened above is the transfer's; its worker closes it.
-    const bool transferred = frontEnd_.TransferImage(false, 0, end);
-    // Whatever the radio said, the image is a PMR image from here on.
-    if (ImageByte(RadioIdent::kRadioTypeAddress) != RadioIdent::kTypePmr)
-        SetImageByte(RadioIdent::kRadioTypeAddress, RadioIdent::kTypePmr);
-    if (!transferred)
+    if (!frontEnd_.TransferImage(read, false, 0, end))
         return ReadResult::TransferFailed;
-    KeepBackup(info.ident, end + 1);
+    // Whatever the radio said, the image is a PMR image from here on.
+    if (read.GetByte(RadioIdent::kRadioTypeAddress) != RadioIdent::kTypePmr)
+        read.SetByte(RadioIdent::kRadioTypeAddress, RadioIdent::kTypePmr);
+    // The whole image is replaced: what lies beyond a short read is erased.
+    image_.WriteBlock(0, read.Data(), kExtendedEnd + 1);
+    frontEnd_.SetExtendedLayout(extended);
+    KeepBackup(image_, info.ident, end + 1);
     return ReadResult::Loaded;
 }
 
@@ -148,7 +151,7 @@ RadioProgrammer::WriteResult RadioProgrammer::WriteToRadio(RadioInfo& info)
     int hardware = 0;
     if (radio_.ReadByte(RadioIdent::kHardwareAddress, hardware)) {
         info.hardware = hardware;
-        SetImageByte(RadioIdent::kHardwareAddress, hardware);
+        SetImageByte(image_, RadioIdent::kHardwareAddress, hardware);
     }
     info.model = DecodeHardware(deliverable_, hardware);
 
@@ -174,7 +177,7 @@ RadioProgrammer::WriteResult RadioProgrammer::WriteToRadio(RadioInfo& info)
         radio_.WriteByte(42, ImageByte(42));
     }
 
-    if (!frontEnd_.TransferImage(true, kFirstWritten, end))
+    if (!frontEnd_.TransferImage(image_, true, kFirstWritten, end))
         return WriteResult::TransferFailed;
     return WriteResult::Written;
 }
@@ -186,7 +189,7 @@ QString RadioProgrammer::BackupFolder(Deliverable deliverable)
                                                                : QStringLiteral("Zyn/Ql4100t/backups"));
 }
 
-void RadioProgrammer::KeepBackup(const QString& ident, int size)
+void RadioProgrammer::KeepBackup(const ImageBlocks& image, const QString& ident, int size)
 {
     lastBackup_.clear();
     const QString folder = BackupFolder(deliverable_);
@@ -202,6 +205,6 @@ void RadioProgrammer::KeepBackup(const QString& ident, int size)
     QString path = QDir(folder).filePath(QStringLiteral("%1-%2.mem").arg(name, stamp));
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = QDir(folder).filePath(QStringLiteral("%1-%2-%3.mem").arg(name, stamp).arg(n));
-    if (SaveImageBlocks(image_, size, path))
+    if (SaveImageBlocks(image, size, path))
         lastBackup_ = path;
 }

@@ -3,6 +3,7 @@
 #include "platform/Deliverable.h"
 #include "radio/ImageBlocks.h"
 #include "radio/Radiotype.h"
+#include "telemetry/Eeprom.h"
 
 #include <QString>
 
@@ -24,6 +25,11 @@ inline constexpr const char* kUnableToRead = "Unable to read from radio";
 inline constexpr const char* kUnableToWrite = "Unable to write to radio";
 inline constexpr const char* kReadFailed = "Error reading from radio";  // a transfer that stopped
 inline constexpr const char* kWriteFailed = "Error writing to radio";
+inline constexpr const char* kReadDone = "Radio config loaded";
+inline constexpr const char* kWriteDone = "Radio config written";
+// A write that stopped part-way: the radio holds some blocks of the new
+// configuration and some of the old.
+inline constexpr const char* kWritePartly = "Radio config partly written - write to radio again";
 inline constexpr const char* kWrongRadioType =
     "Unknown radio type.\n\nPlease ensure correct version of dealer software is being used for the radio type";
 inline constexpr const char* kReviveStunned = "This radio has been stunned.  Do you wish to revive it?";
@@ -54,8 +60,10 @@ public:
     virtual ~ProgrammerFrontEnd() = default;
     // The radio's firmware does not suit the image's radio type: write anyway?
     virtual bool ConfirmFirmwareMismatch(const QString& ident, int imageRadioType, int imageRepeaterFlags) = 0;
-    // Moves [first, last] between radio and image; true when every block went.
-    virtual bool TransferImage(bool write, int first, int last) = 0;
+    // Moves [first, last] between the radio and image; true when every block
+    // went. A read is made into an image of its own, which replaces the
+    // program's only when it is complete.
+    virtual bool TransferImage(ImageBlocks& image, bool write, int first, int last) = 0;
     // The radio has been identified; a read calls it again once the model
     // of the radio's hardware byte is known.
     virtual void RadioIdentified(const RadioInfo& info) { (void)info; }
@@ -83,6 +91,8 @@ public:
 // rules of the program it works for, the same for every front end.
 class RadioProgrammer {
 public:
+    // What a read leaves in the program's image: nothing at all unless every
+    // block came. A failed or cancelled read keeps the image the user had.
     enum class ReadResult {
         Loaded,
         NoRadio,           // no answer, or not a QL4100 family radio
@@ -109,7 +119,7 @@ public:
 
     // A radio whose address 20 is blank (0xFF) gets 100 there, in the radio
     // and in the image.
-    void RepairAddress20();
+    void RepairAddress20() { RepairAddress20(image_); }
 
     // Firmware version parsed from the last identity (PMR starts at 3.0).
     int FirmwareMajor() const { return firmwareMajor_; }
@@ -122,12 +132,14 @@ public:
     QString LastBackup() const { return lastBackup_; }
 
 private:
-    ReadResult ReadTelemetry(RadioInfo& info);
-    ReadResult ReadPmr(RadioInfo& info);
-    int ImageByte(int address) const;
-    void SetImageByte(int address, int value);
+    ReadResult ReadTelemetry(RadioInfo& info, EEPROM& read);
+    ReadResult ReadPmr(RadioInfo& info, EEPROM& read);
+    void RepairAddress20(ImageBlocks& image);
+    int ImageByte(int address) const { return ImageByte(image_, address); }
+    static int ImageByte(const ImageBlocks& image, int address);
+    static void SetImageByte(ImageBlocks& image, int address, int value);
     void ParseVersion(const QString& ident);
-    void KeepBackup(const QString& ident, int size);
+    void KeepBackup(const ImageBlocks& image, const QString& ident, int size);
 
     const Deliverable deliverable_;
     TRadio& radio_;

@@ -81,19 +81,25 @@ void TRadio::HandleBytes(const uint8_t* bytes, int count)
         if (!framer_.FindFrame(lastFrame_, length))
             continue;
         const bool accepted = Dispatch(lastFrame_, length);
-        QObject* window = notifyWindow_.load();
+        // A refused reply is still shown to the technician, marked as such.
+        const int refused = accepted ? 0 : 1;
         if (checked_) {
             // Logged in wire order: the found frame reads newest byte first.
             uint8_t wire[ProtocolZYN1::kMaxFrame];
             std::reverse_copy(lastFrame_, lastFrame_ + length, wire);
-            receivedRing_.Push(wire, length);
-            // A refused reply is still shown to the technician, marked as such.
-            PostWindowMessage(window, WindowMessage::PacketReceived, length, accepted ? 0 : 1);
+            LogFrame(receivedLog_, wire, length, WindowMessage::PacketReceived, refused);
         } else {
-            receivedHolder_.Put(lastFrame_, static_cast<uint32_t>(length));
-            PostWindowMessage(window, WindowMessage::PacketReceived, length, 0);
+            LogFrame(receivedLog_, lastFrame_, length, WindowMessage::PacketReceived, refused);
         }
     }
+}
+
+void TRadio::LogFrame(FrameLog& log, const uint8_t* frame, int length, int message, int refused)
+{
+    QObject* window = notifyWindow_.load();
+    // One message per logged frame: each message takes exactly its frame.
+    if (window != nullptr && log.Push(frame, length))
+        PostWindowMessage(window, message, length, refused);
 }
 
 bool TRadio::Dispatch(const uint8_t* f, int length)
@@ -141,8 +147,10 @@ bool TRadio::Dispatch(const uint8_t* f, int length)
     }
     case kCodeRead8: {
         const int address = word(8);
-        if (checked_ && address != awaitRead8_.load())
-            return false; // a late reply for another block: its bytes are not taken
+        // A late reply for another block, or a frame found inside a read
+        // reply's own bytes: not the answer, its bytes are not taken.
+        if (address != awaitRead8_.load())
+            return false;
         {
             std::lock_guard<std::mutex> guard(lock_);
             for (int k = 0; k < 8; ++k)
@@ -168,7 +176,7 @@ bool TRadio::Dispatch(const uint8_t* f, int length)
     }
     case kCodeReadByte: {
         const int address = word(2);
-        if (checked_ && address != awaitReadByte_.load())
+        if (address != awaitReadByte_.load())
             return false;
         {
             std::lock_guard<std::mutex> guard(lock_);
@@ -194,17 +202,26 @@ void TRadio::Send(const uint8_t* frame, int length)
         return;
     // Logged before it goes out, so the packet monitor never lists a reply
     // ahead of its request.
-    if (checked_)
-        sentRing_.Push(frame, length);
-    else
-        sentHolder_.Put(frame, static_cast<uint32_t>(length));
-    PostWindowMessage(notifyWindow_.load(), WindowMessage::PacketSent, length, 0);
+    LogFrame(sentLog_, frame, length, WindowMessage::PacketSent, 0);
     if (Win32Port* port = port_.load())
         port->Write(frame, length);
 }
 
+void TRadio::ClearReply()
+{
+    // A reply that came after its request had timed out left the event set
+    // and its values behind: neither may answer this request.
+    reply_.Reset();
+    std::lock_guard<std::mutex> guard(lock_);
+    identity_[0] = '\0';
+    byteValue_ = 0;
+    std::memset(block_, 0, sizeof block_);
+    std::memset(levels_, 0, sizeof levels_);
+}
+
 bool TRadio::Transact(const uint8_t* frame, int length, bool noWait)
 {
+    ClearReply();
     Send(frame, length);
     if (noWait)
         return true;
@@ -373,23 +390,12 @@ void TRadio::GetStatusReport(uint8_t report[10], uint8_t extension[7])
         std::memcpy(extension, statusExtension_, 7);
 }
 
-int TRadio::TakeLogged(MTdeque& ring, TPktQueue& holder, uint8_t* destination, int maximum)
-{
-    if (checked_)
-        return ring.Pop(destination, maximum);
-    uint8_t held[TPktQueue::Capacity];
-    const int length = static_cast<int>(std::min<uint32_t>(holder.Get(held), TPktQueue::Capacity));
-    const int n = std::clamp(length, 0, std::max(maximum, 0));
-    std::memcpy(destination, held, static_cast<size_t>(n));
-    return n;
-}
-
 int TRadio::TakeReceived(uint8_t* destination, int maximum)
 {
-    return TakeLogged(receivedRing_, receivedHolder_, destination, maximum);
+    return receivedLog_.Pop(destination, maximum);
 }
 
 int TRadio::TakeSent(uint8_t* destination, int maximum)
 {
-    return TakeLogged(sentRing_, sentHolder_, destination, maximum);
+    return sentLog_.Pop(destination, maximum);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "link/Mtdeque.h"
-#include "link/Pktqueue.h"
+#include "link/FrameLog.h"
 #include "link/Protocol.h"
 #include "platform/Deliverable.h"
 #include "platform/Event.h"
@@ -22,9 +21,12 @@ class Win32Port;
 // and logs it for the packet monitor.
 //
 // Only one request may be outstanding at a time: all of them share one reply
-// event. A reply that arrives after its request timed out leaves the event
-// set. The PMR program checks the address echoed by read and write replies;
-// the telemetry program takes any.
+// event, cleared (with the reply fields) before each request goes out, so a
+// reply that came after its request had timed out never answers the next
+// one. Read replies are taken only when they echo the address asked for: a
+// read reply can hold what looks like a frame of its own, and a frame found
+// inside it must not pass for the answer. The PMR program checks the
+// address echoed by write replies as well.
 class TRadio {
 public:
     static constexpr int kReplyWaitMs = 250;
@@ -69,9 +71,11 @@ public:
     bool SetAlignFrequency(long hz);
 
     void GetStatusReport(uint8_t report[10], uint8_t extension[7]);
-    // Frames logged for the packet monitor. PMR: bytes popped from the log
-    // rings (wire order); telemetry: the last frame as found (newest byte
-    // first), at most maximum bytes of it.
+    // Frames logged for the packet monitor, one whole frame per call, oldest
+    // first: at most maximum bytes of it, 0 when none is left. Sent frames
+    // and PMR received frames are in wire order; telemetry received frames
+    // as found (newest byte first). Nothing is logged while no notify window
+    // is set, as nobody would take it.
     int TakeReceived(uint8_t* destination, int maximum);
     int TakeSent(uint8_t* destination, int maximum);
 
@@ -82,10 +86,13 @@ private:
     void ReceiveLoop();
     void HandleBytes(const uint8_t* bytes, int count);
     // Runs the reply handler of a found frame; false when the frame is
-    // refused (PMR: a read reply for another address).
+    // refused (a read reply for another address).
     bool Dispatch(const uint8_t* frame, int length);
     void SetReply() { reply_.Set(); }
-    int TakeLogged(MTdeque& ring, TPktQueue& holder, uint8_t* destination, int maximum);
+    // Readies the reply event and fields for a new request.
+    void ClearReply();
+    // Logs a frame and, when it was logged, tells the notify window.
+    void LogFrame(FrameLog& log, const uint8_t* frame, int length, int message, int refused);
 
     const Deliverable deliverable_;
     const bool checked_; // PMR: replies must echo the awaited address
@@ -109,8 +116,8 @@ private:
     uint8_t block_[8] = {};
     uint8_t levels_[4] = {};
 
-    // Addresses of the outstanding requests (PMR), written by the caller
-    // before sending and read by the receive thread.
+    // Addresses of the outstanding requests, written by the caller before
+    // sending and read by the receive thread.
     std::atomic<int> awaitRead8_{-1};
     std::atomic<int> awaitReadByte_{-1};
     std::atomic<int> awaitWrite8_{-1};
@@ -118,10 +125,8 @@ private:
     std::atomic<bool> escapeRequested_{false};
 
     // Logs for the packet monitor.
-    MTdeque receivedRing_;
-    MTdeque sentRing_;
-    TPktQueue receivedHolder_;
-    TPktQueue sentHolder_;
+    FrameLog receivedLog_;
+    FrameLog sentLog_;
 
     uint8_t lastFrame_[ProtocolZYN1::kMaxFrame] = {};
     std::thread thread_;

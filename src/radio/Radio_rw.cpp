@@ -74,17 +74,17 @@ void TfrmReadWrite::showEvent(QShowEvent* event)
     TransferProgressWindow::showEvent(event);
 }
 
-TransferImageOperation::TransferImageOperation(Deliverable deliverable, TRadio& radio, ImageBlocks& image,
-                                               Event& cancel, TransferProgressWindow& window, QObject* mainWindow)
+TransferImageOperation::TransferImageOperation(Deliverable deliverable, TRadio& radio, Event& cancel,
+                                               TransferProgressWindow& window, QObject* mainWindow)
     : deliverable_(deliverable),
       cancel_(cancel),
       window_(window),
       mainWindow_(mainWindow),
-      transfer_(radio, image, cancel, deliverable == Deliverable::Telemetry)
+      transfer_(radio, cancel, deliverable == Deliverable::Telemetry)
 {
 }
 
-bool TransferImageOperation::Run(bool write, int first, int last)
+bool TransferImageOperation::Run(ImageBlocks& image, bool write, int first, int last)
 {
     writing_ = write;
     QString caption = write ? QStringLiteral("Writing to Radio") : QStringLiteral("Reading from Radio");
@@ -100,7 +100,7 @@ bool TransferImageOperation::Run(bool write, int first, int last)
     // A Close after an earlier error left the event set.
     cancel_.Reset();
     window_.SetCancelEvent(&cancel_);
-    transfer_.Start(write, first, last, mainWindow_);
+    transfer_.Start(image, write, first, last, mainWindow_);
     window_.exec();
     const bool success = transfer_.Wait();
     // A cancelled worker reports after the window has gone: handle its last

@@ -60,12 +60,12 @@ protected:
 // hands on to HandleMessage.
 class TransferImageOperation {
 public:
-    TransferImageOperation(Deliverable deliverable, TRadio& radio, ImageBlocks& image, Event& cancel,
-                           TransferProgressWindow& window, QObject* mainWindow);
+    TransferImageOperation(Deliverable deliverable, TRadio& radio, Event& cancel, TransferProgressWindow& window,
+                           QObject* mainWindow);
 
     // Blocks (modally) until the transfer is over; true only when every
-    // block of [first, last] went through.
-    bool Run(bool write, int first, int last);
+    // block of [first, last] went through between the radio and image.
+    bool Run(ImageBlocks& image, bool write, int first, int last);
 
     // Returns true when the message ended the transfer and closed the
     // progress window (completed or cancelled); an error keeps it open.

@@ -4,8 +4,8 @@
 #include "platform/WindowMessages.h"
 #include "radio/Radio.h"
 
-ImageTransfer::ImageTransfer(TRadio& radio, ImageBlocks& image, Event& cancel, bool opensSession)
-    : radio_(radio), image_(image), cancel_(cancel), opensSession_(opensSession)
+ImageTransfer::ImageTransfer(TRadio& radio, Event& cancel, bool opensSession)
+    : radio_(radio), cancel_(cancel), opensSession_(opensSession)
 {
 }
 
@@ -14,11 +14,11 @@ ImageTransfer::~ImageTransfer()
     Wait();
 }
 
-void ImageTransfer::Start(bool write, int first, int last, QObject* notify)
+void ImageTransfer::Start(ImageBlocks& image, bool write, int first, int last, QObject* notify)
 {
     Wait();
     success_ = false;
-    worker_ = std::thread(&ImageTransfer::Run, this, write, first, last, notify);
+    worker_ = std::thread(&ImageTransfer::Run, this, &image, write, first, last, notify);
 }
 
 bool ImageTransfer::Wait()
@@ -28,7 +28,7 @@ bool ImageTransfer::Wait()
     return success_.load();
 }
 
-void ImageTransfer::Run(bool write, int first, int last, QObject* notify)
+void ImageTransfer::Run(ImageBlocks* image, bool write, int first, int last, QObject* notify)
 {
     if (opensSession_)
         radio_.OpenSession(false);
@@ -44,7 +44,7 @@ void ImageTransfer::Run(bool write, int first, int last, QObject* notify)
         }
         uint8_t block[kBlock] = {};
         if (write) {
-            image_.ReadBlock(address, block, kBlock);
+            image->ReadBlock(address, block, kBlock);
             if (!radio_.Write8(address, block)) {
                 outcome = Failed;
                 break;
@@ -54,7 +54,7 @@ void ImageTransfer::Run(bool write, int first, int last, QObject* notify)
                 outcome = Failed;
                 break;
             }
-            image_.WriteBlock(address, block, kBlock);
+            image->WriteBlock(address, block, kBlock);
         }
         address += kBlock;
         final = address >= last;

@@ -20,21 +20,21 @@ public:
 
     // opensSession: the telemetry program's worker opens the programming
     // session itself; the PMR program opens it before the transfer.
-    ImageTransfer(TRadio& radio, ImageBlocks& image, Event& cancel, bool opensSession);
+    ImageTransfer(TRadio& radio, Event& cancel, bool opensSession);
     ~ImageTransfer();
     ImageTransfer(const ImageTransfer&) = delete;
     ImageTransfer& operator=(const ImageTransfer&) = delete;
 
-    // Starts the worker for [first, last]; write = image to radio.
-    void Start(bool write, int first, int last, QObject* notify);
+    // Starts the worker for [first, last] of image; write = image to radio.
+    // The image must not be touched by anyone else until Wait returns.
+    void Start(ImageBlocks& image, bool write, int first, int last, QObject* notify);
     // Waits for the worker to end; true only when every block went through.
     bool Wait();
 
 private:
-    void Run(bool write, int first, int last, QObject* notify);
+    void Run(ImageBlocks* image, bool write, int first, int last, QObject* notify);
 
     TRadio& radio_;
-    ImageBlocks& image_;
     Event& cancel_;
     const bool opensSession_;
     std::thread worker_;

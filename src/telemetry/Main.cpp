@@ -118,7 +118,7 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, QWidget* parent)
     frmFirmwareVersion_ = std::make_unique<TfrmFirmwareVersion>(Deliverable::Telemetry, *radio_, this);
     frmCommsMonitor_ = std::make_unique<TfrmCommsMonitor>(this);
     frmAutoDetect_ = std::make_unique<TfrmAutoDetect>(Deliverable::Telemetry, *port_, *radio_, this);
-    transfer_ = std::make_unique<TransferImageOperation>(Deliverable::Telemetry, *radio_, eeprom_, transferCancel_,
+    transfer_ = std::make_unique<TransferImageOperation>(Deliverable::Telemetry, *radio_, transferCancel_,
                                                          *frmReadWrite_, this);
     programmer_ = std::make_unique<RadioProgrammer>(Deliverable::Telemetry, *radio_, eeprom_,
                                                     static_cast<ProgrammerFrontEnd&>(*this));
@@ -257,7 +257,7 @@ void Tfrm4100::customEvent(QEvent* event)
         FeedReceivedFrame(*radio_, *frmPktMonitor_, *static_cast<WindowMessageEvent*>(event));
         break;
     case WindowMessage::PacketSent:
-        FeedSentFrame(*radio_, *frmPktMonitor_, static_cast<WindowMessageEvent*>(event)->WParam());
+        FeedSentFrame(*radio_, *frmPktMonitor_);
         break;
     case WindowMessage::BytesReceived:
         FeedCommsMonitor(*port_, *frmCommsMonitor_);
@@ -268,9 +268,9 @@ void Tfrm4100::customEvent(QEvent* event)
     }
 }
 
-bool Tfrm4100::TransferImage(bool write, int first, int last)
+bool Tfrm4100::TransferImage(ImageBlocks& image, bool write, int first, int last)
 {
-    return transfer_->Run(write, first, last);
+    return transfer_->Run(image, write, first, last);
 }
 
 void Tfrm4100::Timer1Timer()
@@ -397,22 +397,19 @@ void Tfrm4100::btnFileOpenClick()
         return;
     const QString name =
         dialogs_.OpenFile(this, OpenRequest(QStringLiteral("Open Programming File..."), lastOpenedFile_));
-    if (name.isEmpty()) {
+    // A cancelled dialog changes nothing: the image and its commands stay.
+    if (name.isEmpty())
+        return;
+    lastOpenedFile_ = name;
+    LoadImageFile(name);
+    // The type byte decides, whether or not the load worked.
+    if (!IsImageAccepted()) {
         SetImageCommandsEnabled(false);
-        dialogs_.Message(this, QStringLiteral("There is a problem reading the file"), QStringLiteral("File Error"),
-                         Dialogs::Buttons::OkCancel, Dialogs::Icon::None);
+        dialogs_.Message(this, QString::fromUtf8(MemFile::kUnknownTypeText), QStringLiteral("Read file"),
+                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
     } else {
-        lastOpenedFile_ = name;
-        LoadImageFile(name);
-        // The type byte decides, whether or not the load worked.
-        if (!IsImageAccepted()) {
-            SetImageCommandsEnabled(false);
-            dialogs_.Message(this, QString::fromUtf8(MemFile::kUnknownTypeText), QStringLiteral("Read file"),
-                             Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
-        } else {
-            SetImageCommandsEnabled(true);
-            RefreshModel();
-        }
+        SetImageCommandsEnabled(true);
+        RefreshModel();
     }
     RefreshRadioType();
 }
@@ -487,7 +484,10 @@ void Tfrm4100::btnReadRadioClick()
         break;
     case RadioProgrammer::ReadResult::Loaded:
         SetImageCommandsEnabled(true);
-        statusPanel0_->setText(QStringLiteral("Radio config loaded"));
+        statusPanel0_->setText(QString::fromUtf8(ProgrammerText::kReadDone));
+        // The image has only now been replaced by what the radio holds.
+        RefreshModel();
+        RefreshRadioType();
         break;
     }
 }
@@ -501,9 +501,20 @@ void Tfrm4100::btnWriteRadioClick()
     ui_->lblRadioType->clear();
 
     RadioInfo info;
-    if (programmer_->WriteToRadio(info) == RadioProgrammer::WriteResult::NoRadio)
+    switch (programmer_->WriteToRadio(info)) {
+    case RadioProgrammer::WriteResult::NoRadio:
         dialogs_.Message(this, QString::fromUtf8(ProgrammerText::kUnableToWrite), QStringLiteral("Error reading version"),
                          Dialogs::Buttons::Ok, Dialogs::Icon::None);
+        break;
+    case RadioProgrammer::WriteResult::Written:
+        statusPanel0_->setText(QString::fromUtf8(ProgrammerText::kWriteDone));
+        break;
+    case RadioProgrammer::WriteResult::TransferFailed:
+        statusPanel0_->setText(QString::fromUtf8(ProgrammerText::kWritePartly));
+        break;
+    case RadioProgrammer::WriteResult::Declined:
+        break;
+    }
 }
 
 bool Tfrm4100::ConfirmFirmwareMismatch(const QString& ident, int imageRadioType, int imageRepeaterFlags)
@@ -520,7 +531,8 @@ void Tfrm4100::RadioIdentified(const RadioInfo& info)
     model_ = info.model;
     ui_->lblRadioChassisType->setText(info.model.text);
     ui_->lblRadioType->setText(RadioTypeName(info.radioType, info.repeaterFlags));
-    statusPanel0_->clear();
+    // The status panel keeps naming the file loaded until a read has
+    // replaced the image.
 }
 
 void Tfrm4100::mnuComPortClick()

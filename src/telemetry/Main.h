@@ -73,9 +73,9 @@ public:
     // file and shows "There is a problem writing the file".
     bool SaveImageFile(const QString& fileName);
 
-    // Reads [first, last] of the radio into the image, or writes it, behind
-    // the modal progress window; true only when every block went through.
-    bool TransferImage(bool write, int first, int last) override;
+    // Reads [first, last] of the radio into image, or writes it, behind the
+    // modal progress window; true only when every block went through.
+    bool TransferImage(ImageBlocks& image, bool write, int first, int last) override;
     TfrmReadWrite& ReadWriteWindow() { return *frmReadWrite_; }
     TfrmPorts& PortsWindow() { return *frmPorts_; }
     TfrmAutoDetect& AutoDetectWindow() { return *frmAutoDetect_; }

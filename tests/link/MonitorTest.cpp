@@ -10,6 +10,9 @@
 #include "link/Win32port.h"
 #include "platform/WindowMessages.h"
 #include "radio/Radio.h"
+#include "radio/Transfer.h"
+#include "telemetry/Eeprom.h"
+#include "platform/Event.h"
 #include "ui_Commsmonitor.h"
 #include "ui_Pktmon.h"
 
@@ -329,7 +332,7 @@ protected:
             return;
         switch (m->Message()) {
         case WindowMessage::PacketSent:
-            FeedSentFrame(radio_, packets_, m->WParam());
+            FeedSentFrame(radio_, packets_);
             ++sent;
             break;
         case WindowMessage::PacketReceived:
@@ -447,12 +450,10 @@ TEST(PacketFeed, UnmonitoredFramesAreDrainedAndNeverShownLater)
         ASSERT_TRUE(bench.radio.GetIdent(ident));
         ASSERT_TRUE(bench.window.WaitFor(2, 2));
         EXPECT_TRUE(Lines(bench.packets).empty());
-        if (d == D::Pmr) {
-            // The rings are empty again.
-            uint8_t rest[64];
-            EXPECT_EQ(bench.radio.TakeSent(rest, sizeof rest), 0);
-            EXPECT_EQ(bench.radio.TakeReceived(rest, sizeof rest), 0);
-        }
+        // The logs are empty again.
+        uint8_t rest[64];
+        EXPECT_EQ(bench.radio.TakeSent(rest, sizeof rest), 0);
+        EXPECT_EQ(bench.radio.TakeReceived(rest, sizeof rest), 0);
 
         bench.packets.Form().chkEnabled->click();
         int value = -1;
@@ -465,20 +466,11 @@ TEST(PacketFeed, UnmonitoredFramesAreDrainedAndNeverShownLater)
 
 TEST(PacketFeed, FramesSentBeforeTheWindowGetsToThem)
 {
-    // Two reads go out before the window handles either message: the PMR
-    // rings keep both frames apart; telemetry holds only the last one and
-    // shows it twice.
-    struct Case {
-        D d;
-        Strings lines;
-    };
-    const Case cases[] = {
-        {D::Telemetry, {"TX: 00 00 34 00 CB 46 CC ", "TX: 00 00 34 00 CB 46 CC "}},
-        {D::Pmr, {"TX: 00 00 28 00 D7 46 CC ", "TX: 00 00 34 00 CB 46 CC "}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Name(c.d));
-        Bench bench(c.d);
+    // Two reads go out before the window handles either message: each
+    // message shows its own frame.
+    for (D d : {D::Telemetry, D::Pmr}) {
+        SCOPED_TRACE(Name(d));
+        Bench bench(d);
         ASSERT_TRUE(bench.Start()) << bench.sim->Error();
         bench.packets.SetMonitoring(true);
         uint8_t first[ProtocolZYN1::kMaxRequest];
@@ -488,14 +480,82 @@ TEST(PacketFeed, FramesSentBeforeTheWindowGetsToThem)
         bench.radio.Transact(first, n1, true);
         bench.radio.Transact(second, n2, true);
         ASSERT_TRUE(bench.window.WaitFor(2, 0));
-        EXPECT_EQ(Starting(Lines(bench.packets), "TX: "), c.lines);
+        EXPECT_EQ(Starting(Lines(bench.packets), "TX: "),
+                  (Strings{"TX: 00 00 28 00 D7 46 CC ", "TX: 00 00 34 00 CB 46 CC "}));
+    }
+}
+
+std::string FrameLine(const char* prefix, const std::vector<uint8_t>& bytes)
+{
+    std::string line = prefix;
+    char hex[4];
+    for (uint8_t b : bytes) {
+        std::snprintf(hex, sizeof hex, "%02X ", b);
+        line += hex;
+    }
+    return line;
+}
+
+TEST(PacketFeed, AFastTransferShowsEveryFrameWholeOnceAndInOrder)
+{
+    // The whole image is read from the unpaced radio while the window
+    // handles none of the messages; then it catches up.
+    for (D d : {D::Telemetry, D::Pmr}) {
+        SCOPED_TRACE(Name(d));
+        const bool pmr = d == D::Pmr;
+        const int size = pmr ? 8192 : 2048;
+        Bench bench(d);
+        ASSERT_TRUE(bench.Start()) << bench.sim->Error();
+        bench.packets.SetMonitoring(true);
+        Event cancel;
+        if (pmr)
+            ASSERT_TRUE(bench.radio.OpenSession(true)); // the reads travel escaped
+        ImageTransfer transfer(bench.radio, cancel, !pmr);
+        std::vector<uint8_t> bytes(static_cast<size_t>(size), 0xFF);
+        EEPROM image(bytes.data(), size);
+        transfer.Start(image, false, 0, size - 1, nullptr);
+        ASSERT_TRUE(transfer.Wait());
+        const int blocks = size / 8;
+        ASSERT_TRUE(bench.window.WaitFor(blocks + 2, blocks + 1));
+
+        // What went out and came back, frame by frame.
+        ProtocolZYN1 framer(d);
+        framer.SetEscapeMode(pmr);
+        Strings sent, received;
+        uint8_t frame[ProtocolZYN1::kMaxFrame];
+        const std::vector<uint8_t> memory = bench.sim->Memory();
+        for (int a = 0; a < size; a += 8) {
+            const int n = framer.MakeRead8(frame, a);
+            sent.push_back(FrameLine("TX: ", std::vector<uint8_t>(frame, frame + n)));
+            std::vector<uint8_t> reply;
+            for (int k = 7; k >= 0; --k)
+                reply.push_back(memory[static_cast<size_t>(a + k)]);
+            reply.push_back(static_cast<uint8_t>(a & 0xFF));
+            reply.push_back(static_cast<uint8_t>(a >> 8));
+            int sum = 0;
+            for (uint8_t b : reply)
+                sum += b;
+            reply.push_back(static_cast<uint8_t>(0xFF - (sum & 0xFF)));
+            reply.push_back(0x04);
+            reply.push_back(0xCC);
+            received.push_back(FrameLine("RX: ", reply));
+        }
+        const Strings lines = Lines(bench.packets);
+        Strings tx = Starting(lines, "TX: ");
+        Strings rx = Without(lines, "TX: ");
+        // Open and close around the reads.
+        ASSERT_EQ(tx.size(), sent.size() + 2);
+        ASSERT_EQ(rx.size(), received.size() + 1);
+        EXPECT_EQ(Strings(tx.begin() + 1, tx.end() - 1), sent);
+        EXPECT_EQ(Strings(rx.begin() + 1, rx.end()), received);
+        EXPECT_EQ(bytes, std::vector<uint8_t>(memory.begin(), memory.begin() + size));
     }
 }
 
 TEST(PacketFeed, ReplyForAnotherAddress)
 {
-    // The radio echoes address 50 + 8 = 0x3A. The PMR session refuses the
-    // reply and marks it; telemetry takes it.
+    // The radio echoes address 50 + 8 = 0x3A. Both programs refuse the reply
+    // and mark it.
     struct Case {
         D d;
         bool monitoring;
@@ -508,8 +568,11 @@ TEST(PacketFeed, ReplyForAnotherAddress)
           "====================="}},
         {D::Pmr, false, false, {},
          {"*********************", "unexpected packet - ignored: ", "====================="}},
-        {D::Telemetry, true, true, {"TX: 00 00 32 00 CD 46 CC "}, {"RX: 5A 00 3A 00 6B 46 CC "}},
-        {D::Telemetry, false, true, {}, {}},
+        {D::Telemetry, true, false, {"TX: 00 00 32 00 CD 46 CC "},
+         {"*********************", "unexpected packet - ignored: ", "RX: 5A 00 3A 00 6B 46 CC ",
+          "====================="}},
+        {D::Telemetry, false, false, {},
+         {"*********************", "unexpected packet - ignored: ", "====================="}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << Name(c.d) << (c.monitoring ? " on" : " off"));
@@ -523,10 +586,8 @@ TEST(PacketFeed, ReplyForAnotherAddress)
         ASSERT_TRUE(bench.window.WaitFor(1, 1));
         EXPECT_EQ(Starting(Lines(bench.packets), "TX: "), c.sent);
         EXPECT_EQ(Without(Lines(bench.packets), "TX: "), c.received);
-        if (c.d == D::Pmr) {
-            uint8_t rest[64];
-            EXPECT_EQ(bench.radio.TakeReceived(rest, sizeof rest), 0);
-        }
+        uint8_t rest[64];
+        EXPECT_EQ(bench.radio.TakeReceived(rest, sizeof rest), 0);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "RadioSimulator.h"
 #include "ScriptedDialogs.h"
+#include "TransferWatch.h"
 #include "platform/PortNames.h"
 #include "platform/Settings.h"
 #include "pmr/Main.h"
@@ -83,6 +84,7 @@ protected:
     pmr::Tfrm4100& Start(const QStringList& arguments = {})
     {
         window_ = std::make_unique<pmr::Tfrm4100>(dialogs_, arguments);
+        transfers_.Watch(window_.get(), &window_->ProgressWindow());
         window_->show();
         EXPECT_TRUE(QTest::qWaitFor([this] { return !window_->FirstActivationPending(); }, 5000));
         QCoreApplication::processEvents();
@@ -103,5 +105,6 @@ protected:
     ScriptedDialogs dialogs_;
     std::unique_ptr<RadioSimulator> sim_;
     std::unique_ptr<pmr::Tfrm4100> window_;
+    TransferWatch transfers_;
     QString previousDir_;
 };

@@ -163,13 +163,13 @@ TEST_P(RadioSimTest, StatusReportsAfterRequestsAndKeys)
         EXPECT_EQ(extension[0], 0);
 }
 
-TEST_P(RadioSimTest, WrongEchoIsRefusedOnlyByThePmrProgram)
+TEST_P(RadioSimTest, ReadRepliesEchoingAnotherAddressAreRefused)
 {
     sim->SetWrongEcho(true);
     uint8_t block[8] = {};
-    EXPECT_EQ(radio.Read8(0x40, block), !Pmr());
+    EXPECT_FALSE(radio.Read8(0x40, block));
     int value = 0;
-    EXPECT_EQ(radio.ReadByte(50, value), !Pmr());
+    EXPECT_FALSE(radio.ReadByte(50, value));
 }
 
 TEST_P(RadioSimTest, SilentRadioAndLateReplies)
@@ -181,14 +181,15 @@ TEST_P(RadioSimTest, SilentRadioAndLateReplies)
 
     sim->SetLateMs(400);
     const int before = static_cast<int>(sink.Of(WindowMessage::PacketReceived).size());
-    int value = 0;
+    int value = -1;
     EXPECT_FALSE(radio.ReadByte(50, value));
-    // The late answer still arrives and leaves the reply event set.
+    // The late answer still arrives, but it answers no later request, not
+    // even another read of the same address.
     ASSERT_TRUE(QTest::qWaitFor(
         [this, before] { return static_cast<int>(sink.Of(WindowMessage::PacketReceived).size()) > before; }, 3000));
     sim->SetSilent(true);
-    EXPECT_TRUE(radio.ReadByte(50, value));
-    EXPECT_EQ(value, Pmr() ? 2 : 0);
+    EXPECT_FALSE(radio.ReadByte(50, value));
+    EXPECT_EQ(value, -1);
 }
 
 TEST_P(RadioSimTest, NoiseOnTheLineDoesNotHideFrames)

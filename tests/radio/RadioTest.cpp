@@ -156,44 +156,90 @@ TEST_P(RadioTest, NoAnswerFailsAfter250msAndKeepsTheOldBlock)
     EXPECT_EQ(again[0], 1);
 }
 
-TEST_P(RadioTest, LateReplyLeavesTheReplyEventSet)
+TEST_P(RadioTest, LateRepliesNeverAnswerTheNextRequest)
 {
+    // A read of 50 and a write of 41 go unanswered; their replies come late.
     int value = 0;
     RespondTo(7, QByteArray()); // swallow the request, answer nothing
-    EXPECT_FALSE(radio.ReadByte(40, value));
+    EXPECT_FALSE(radio.ReadByte(50, value));
     Request();
-    // The answer arrives after the request gave up.
-    ASSERT_TRUE(pty.Write(Reply(Bytes({0x77, 0, 40, 0}), 0x46)));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !sink.Of(WindowMessage::PacketReceived).empty(); }, 3000));
+    RespondTo(7, QByteArray());
+    EXPECT_FALSE(radio.WriteByte(41, 1));
+    Request();
+    ASSERT_TRUE(pty.Write(Reply(Bytes({0x77, 0, 50, 0}), 0x46) + Reply(Bytes({0, 0, 41, 0}), 0x47)));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sink.Of(WindowMessage::PacketReceived).size() == 2; }, 3000));
 
-    // A write with no answer now returns at once: the event was left set.
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_TRUE(radio.WriteByte(41, 1));
-    EXPECT_LT(timer.elapsed(), 200);
+    // The next read gets no answer: it fails instead of taking the late
+    // value of 50 or being completed by the late write reply.
+    value = -1;
+    RespondTo(7, QByteArray());
+    EXPECT_FALSE(radio.ReadByte(78, value));
+    EXPECT_EQ(Request(), Bytes({0, 0, 78, 0, 0xB1, 0x46, 0xCC}));
+    EXPECT_EQ(value, -1);
+    // Answered, it gets its own value.
+    RespondTo(7, Reply(Bytes({0x08, 0, 78, 0}), 0x46));
+    EXPECT_TRUE(radio.ReadByte(78, value));
+    EXPECT_EQ(value, 0x08);
 }
 
-TEST_P(RadioTest, ReadReplyForAnotherAddress)
+TEST_P(RadioTest, ReadReplyForAnotherAddressIsRefused)
 {
-    // Read 8 at 0x0018; the radio echoes 0x0010.
+    // Read 8 at 0x0018; the radio echoes 0x0010. The same for a byte read.
     RespondTo(7, Reply(Bytes({9, 9, 9, 9, 9, 9, 9, 9, 0x10, 0x00}), 0x04));
     uint8_t block[8] = {};
-    const bool ok = radio.Read8(0x0018, block);
+    EXPECT_FALSE(radio.Read8(0x0018, block)); // the caller times out
     Request();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !sink.Of(WindowMessage::PacketReceived).empty(); }, 3000));
+    EXPECT_EQ(block[0], 0);                   // and the block is not taken
+    RespondTo(7, Reply(Bytes({0x5A, 0, 51, 0}), 0x46));
+    int value = -1;
+    EXPECT_FALSE(radio.ReadByte(50, value));
+    Request();
+    EXPECT_EQ(value, -1);
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sink.Of(WindowMessage::PacketReceived).size() == 2; }, 3000));
+    for (const auto& received : sink.Of(WindowMessage::PacketReceived))
+        EXPECT_EQ(received.lParam, 1); // shown as refused
+}
+
+TEST_P(RadioTest, AFrameInsideAReadReplyIsNotItsAnswer)
+{
+    // Two reads of 8, at 0x04D0 and 0x04D8. The address high byte 0x04 is
+    // the read-8 code, and with these bytes the second reply's checksum is
+    // 0xCC: its tail "D8 04 CC 04 CC" holds a frame of its own that ends at
+    // the checksum (code 04, checksum D8), whose payload is the first
+    // reply's code and marker and eight bytes of the second reply. The bytes
+    // come one at a time, as over a real line.
+    const QByteArray first = Reply(Bytes({1, 2, 3, 4, 5, 6, 7, 8, 0xD0, 0x04}), 0x04);
+    const QByteArray payload = Bytes({0x10, 0x20, 0x30, 0x40, 0x50, 0x0A, 0x70, 0xED, 0xD8, 0x04});
+    const QByteArray second = Reply(payload, 0x04);
+    ASSERT_EQ(static_cast<uint8_t>(second[10]), 0xCC);
+    const QByteArray falsePayload = first.right(2) + payload.left(8);
+    ASSERT_EQ(Reply(falsePayload, 0x04).right(3), second.mid(8, 3)); // a frame to the finder
+
+    auto answer = [this](const QByteArray& reply) {
+        responder = std::thread([this, reply] {
+            lastRequest = pty.Read(7, 3000);
+            for (char c : reply) {
+                pty.Write(QByteArray(1, c));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    };
+    uint8_t block[8] = {};
+    answer(first);
+    ASSERT_TRUE(radio.Read8(0x04D0, block));
+    Request();
+    answer(second);
+    ASSERT_TRUE(radio.Read8(0x04D8, block));
+    EXPECT_EQ(Request(), Bytes({0, 0, 0xD8, 0x04, 0x23, 0x04, 0xCC}));
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(block[k], static_cast<uint8_t>(payload[7 - k])) << k;
+    // All three frames were found; the false one is shown as refused.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sink.Of(WindowMessage::PacketReceived).size() == 3; }, 3000));
     const auto received = sink.Of(WindowMessage::PacketReceived);
-    if (Pmr()) {
-        // Refused: the caller times out and the block is not taken.
-        EXPECT_FALSE(ok);
-        EXPECT_EQ(block[0], 0);
-        ASSERT_EQ(received.size(), 1u);
-        EXPECT_EQ(received[0].lParam, 1); // shown as refused
-    } else {
-        // The telemetry program takes any read reply.
-        EXPECT_TRUE(ok);
-        EXPECT_EQ(block[0], 9);
-        EXPECT_EQ(received[0].lParam, 0);
-    }
+    EXPECT_EQ(received[0].lParam, 0);
+    EXPECT_EQ(received[1].lParam, 1);
+    EXPECT_EQ(received[2].lParam, 0);
 }
 
 TEST_P(RadioTest, Write8ReplyForAddressZeroCompletesAnyWrite)

@@ -93,8 +93,8 @@ TEST_F(TransferTest, WorkerReportsEveryBlockAndItsOutcome)
     Open(SimOptions::Family::Telemetry, Deliverable::Telemetry);
     Buffer image(2048);
     MessageSink sink;
-    ImageTransfer transfer(*radio, image, cancel, true);
-    transfer.Start(false, 0, 2047, &sink);
+    ImageTransfer transfer(*radio, cancel, true);
+    transfer.Start(image, false, 0, 2047, &sink);
     EXPECT_TRUE(transfer.Wait());
     ASSERT_TRUE(QTest::qWaitFor([&] { return sink.received.size() == 257; }, 3000));
     for (int i = 0; i < 256; ++i) {
@@ -113,9 +113,9 @@ TEST_F(TransferTest, CancelSetBeforeTheFirstBlockReadsNothing)
     Open(SimOptions::Family::Telemetry, Deliverable::Telemetry);
     Buffer image(2048);
     MessageSink sink;
-    ImageTransfer transfer(*radio, image, cancel, true);
+    ImageTransfer transfer(*radio, cancel, true);
     cancel.Set();
-    transfer.Start(false, 0, 2047, &sink);
+    transfer.Start(image, false, 0, 2047, &sink);
     EXPECT_FALSE(transfer.Wait());
     EXPECT_FALSE(cancel.IsSet()); // taken by the worker
     ASSERT_TRUE(QTest::qWaitFor([&] { return sink.received.size() == 1; }, 3000));
@@ -134,11 +134,11 @@ TEST_F(TransferTest, PmrOperationLeavesTheSessionToItsCaller)
     TradioRWprogress window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Reading from/Writing to radio"));
     Host host;
-    TransferImageOperation operation(Deliverable::Pmr, *radio, image, cancel, window, &host);
+    TransferImageOperation operation(Deliverable::Pmr, *radio, cancel, window, &host);
     host.operation = &operation;
 
     ASSERT_TRUE(radio->OpenSession(true));
-    EXPECT_TRUE(operation.Run(false, 0, 8191));
+    EXPECT_TRUE(operation.Run(image, false, 0, 8191));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Reading from Radio (8kB)"));
     EXPECT_EQ(host.closedByMessage, 1);
     EXPECT_EQ(image.bytes, sim->Memory());
@@ -153,7 +153,7 @@ TEST_F(TransferTest, PmrOperationLeavesTheSessionToItsCaller)
     EXPECT_EQ(requests[1025].code, 0x03);
 
     ASSERT_TRUE(radio->OpenSession(false));
-    EXPECT_TRUE(operation.Run(true, 48, 2047));
+    EXPECT_TRUE(operation.Run(image, true, 48, 2047));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Writing to Radio (2kB)"));
     EXPECT_EQ(window.Form().lblAction->text(), QStringLiteral("Writing to radio..."));
 }
@@ -164,7 +164,7 @@ TEST_F(TransferTest, FailedWriteNamesTheDirection)
     Buffer image(2048);
     TradioRWprogress window;
     Host host;
-    TransferImageOperation operation(Deliverable::Pmr, *radio, image, cancel, window, &host);
+    TransferImageOperation operation(Deliverable::Pmr, *radio, cancel, window, &host);
     host.operation = &operation;
     sim->SetSilent(true);
     // Once the error is up, read it and press Close.
@@ -173,7 +173,7 @@ TEST_F(TransferTest, FailedWriteNamesTheDirection)
         shown = window.Form().lblAction->text();
         window.Form().btnCancel->click();
     };
-    EXPECT_FALSE(operation.Run(true, 48, 2047));
+    EXPECT_FALSE(operation.Run(image, true, 48, 2047));
     EXPECT_EQ(shown, QStringLiteral("Error writing to radio"));
     EXPECT_EQ(host.closedByMessage, 0);
     EXPECT_TRUE(cancel.IsSet());

@@ -66,16 +66,17 @@ TEST_F(MainFileCommands, ReadFromFileCancelledAtTheQuestionChangesNothing)
     EXPECT_EQ(ImageBytes(), MakeImage(0));
 }
 
-TEST_F(MainFileCommands, CancelledOpenDialogDisablesTheImageCommands)
+TEST_F(MainFileCommands, CancelledOpenDialogChangesNothing)
 {
+    ASSERT_TRUE(window_->ImageCommandsEnabled());
+    const QString status = window_->StatusText(0);
     window_->btnFileOpenClick(); // no file scripted: the dialog is cancelled
-    ASSERT_EQ(dialogs_.messages.size(), 2);
-    EXPECT_EQ(dialogs_.messages[1].text, QStringLiteral("There is a problem reading the file"));
-    EXPECT_EQ(dialogs_.messages[1].caption, QStringLiteral("File Error"));
-    EXPECT_EQ(dialogs_.messages[1].buttons, Buttons::OkCancel);
-    EXPECT_EQ(dialogs_.messages[1].icon, Icon::None);
-    EXPECT_FALSE(window_->ImageCommandsEnabled());
-    EXPECT_EQ(ImageBytes(), MakeImage(0)); // the image itself is unchanged
+    ASSERT_EQ(dialogs_.messages.size(), 1); // the question only: no error
+    EXPECT_EQ(dialogs_.fileDialogs.size(), 1);
+    EXPECT_TRUE(window_->ImageCommandsEnabled());
+    EXPECT_TRUE(window_->Form().btnWriteRadio->isEnabled());
+    EXPECT_EQ(window_->StatusText(0), status);
+    EXPECT_EQ(ImageBytes(), MakeImage(0));
 }
 
 TEST_F(MainFileCommands, FileOfAnUnknownRadioTypeIsRefused)

@@ -150,8 +150,38 @@ TEST_F(MainRadio, MatchingRadioIsWrittenWithoutAQuestion)
     window_->btnWriteRadioClick();
     EXPECT_EQ(dialogs_.messages.size(), 1);
     EXPECT_EQ(static_cast<uint8_t>(SimBytes()[500]), 0x5A);
+    EXPECT_EQ(window_->StatusText(0), QStringLiteral("Radio config written"));
     // A write does not change what is enabled.
     EXPECT_TRUE(window_->ImageCommandsEnabled());
+}
+
+TEST_F(MainRadio, WriteThatStopsPartWaySaysTheRadioMustBeWrittenAgain)
+{
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "radio went silent");
+        sim_->SetFailAfter(-1);
+        sim_->ClearRequests();
+        TransferProgressWindow& progress = window_->ReadWriteWindow();
+        QMetaObject::Connection stop;
+        if (cancel) {
+            sim_->SetLateMs(3);
+            stop = QObject::connect(progress.Form().gaugeProgress, &QProgressBar::valueChanged, &progress,
+                                    [&progress](int v) {
+                                        if (v >= 400 && progress.isVisible())
+                                            progress.Form().btnCancel->click();
+                                    });
+        } else {
+            // Identity, address 40, the session open, then 10 blocks.
+            sim_->SetFailAfter(3 + 10);
+            messages_.afterEnd = [&progress] { progress.Form().btnCancel->click(); };
+        }
+        window_->btnWriteRadioClick();
+        QObject::disconnect(stop);
+        messages_.afterEnd = nullptr;
+        sim_->SetLateMs(0);
+        EXPECT_EQ(window_->StatusText(0), QStringLiteral("Radio config partly written - write to radio again"));
+        EXPECT_TRUE(window_->ImageCommandsEnabled());
+    }
 }
 
 TEST_F(MainRadio, SilentRadioCannotBeWritten)
@@ -175,12 +205,16 @@ TEST_F(MainRadio, ReadCancelledMidWayKeepsTheCommandState)
     window_->btnReadRadioClick();
     EXPECT_EQ(Outcomes(), std::vector<qintptr>{2});
     EXPECT_FALSE(window_->ImageCommandsEnabled());
-    EXPECT_NE(window_->StatusText(0), QStringLiteral("Radio config loaded"));
+    EXPECT_EQ(window_->StatusText(0), QStringLiteral("File loaded: def41t.mem"));
     EXPECT_TRUE(window_->LastBackup().isEmpty());
+    // The blocks read before the cancel went nowhere.
+    EXPECT_EQ(ImageBytes(), MakeImage(0));
 }
 
-TEST_F(MainRadio, RadioGoingSilentMidReadShowsTheErrorInTheProgressWindow)
+TEST_F(MainRadio, RadioGoingSilentMidReadShowsTheErrorAndKeepsTheImage)
 {
+    const QString status = window_->StatusText(0);
+    ASSERT_EQ(status, QStringLiteral("File loaded: def41t.mem"));
     // Identity, address 20, 50, 40, 78, the session open, then 10 blocks.
     sim_->SetFailAfter(6 + 10);
     TransferProgressWindow& progress = window_->ReadWriteWindow();
@@ -192,9 +226,11 @@ TEST_F(MainRadio, RadioGoingSilentMidReadShowsTheErrorInTheProgressWindow)
     window_->btnReadRadioClick();
     EXPECT_EQ(shown, QStringLiteral("Error reading from radio"));
     EXPECT_EQ(dialogs_.messages.size(), 1); // nothing beyond the question
-    EXPECT_NE(window_->StatusText(0), QStringLiteral("Radio config loaded"));
-    EXPECT_EQ(ImageBytes().left(80), SimBytes().left(80));
-    EXPECT_EQ(ImageBytes().mid(80), MakeImage(0).mid(80));
+    // Nothing of the ten blocks read replaces the image the user had.
+    EXPECT_EQ(ImageBytes(), MakeImage(0));
+    EXPECT_EQ(window_->StatusText(0), status);
+    EXPECT_TRUE(window_->ImageCommandsEnabled());
+    EXPECT_TRUE(window_->LastBackup().isEmpty());
 }
 
 TEST_F(MainRadio, RadioSummaryShowsTheRadioAndRepairsAddress20)

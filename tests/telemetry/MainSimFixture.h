@@ -2,30 +2,9 @@
 
 #include "MainFixture.h"
 #include "RadioSimulator.h"
-#include "platform/WindowMessages.h"
+#include "TransferWatch.h"
 
-#include <functional>
 #include <vector>
-
-// Records the transfer messages the worker posts to the main window.
-class TransferMessages : public QObject {
-public:
-    std::vector<std::pair<qintptr, qintptr>> seen;
-    // Runs after the main window has handled the message that ends a transfer.
-    std::function<void()> afterEnd;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == static_cast<QEvent::Type>(WindowMessage::TransferProgress)) {
-            auto* m = static_cast<WindowMessageEvent*>(event);
-            seen.emplace_back(m->WParam(), m->LParam());
-            if (m->WParam() == 1 && afterEnd)
-                QMetaObject::invokeMethod(this, afterEnd, Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // The main window started against a simulated telemetry radio on COM1.
 class MainSimFixture : public MainFixture {
@@ -42,7 +21,7 @@ protected:
         WriteFile(QStringLiteral("def41t.mem"), MakeImage(0));
         Start();
         ASSERT_TRUE(window_->Port().IsOpen());
-        window_->installEventFilter(&messages_);
+        messages_.Watch(window_.get(), &window_->ReadWriteWindow());
         sim_->ClearRequests();
         dialogs_.messages.clear();
     }
@@ -58,15 +37,8 @@ protected:
         const std::vector<uint8_t> m = sim_->Memory();
         return QByteArray(reinterpret_cast<const char*>(m.data()), static_cast<qsizetype>(m.size()));
     }
-    std::vector<qintptr> Outcomes() const
-    {
-        std::vector<qintptr> out;
-        for (const auto& [w, l] : messages_.seen)
-            if (w == 1)
-                out.push_back(l);
-        return out;
-    }
+    std::vector<qintptr> Outcomes() const { return messages_.Outcomes(); }
 
     std::unique_ptr<RadioSimulator> sim_;
-    TransferMessages messages_;
+    TransferWatch messages_;
 };

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(MainTransfer, ReadingTheWholeImage)
 {
-    EXPECT_TRUE(window_->TransferImage(false, 0, 2047));
+    EXPECT_TRUE(window_->TransferImage(window_->Image(), false, 0, 2047));
     EXPECT_EQ(ImageBytes(), SimBytes());
 
     ASSERT_TRUE(sim_->WaitForRequests(258, 3000));
@@ -61,7 +61,7 @@ TEST_F(MainTransfer, WritingLeavesTheFactoryArea)
         image[i] = static_cast<char>((i * 5 + 1) & 0xFF);
     window_->Image().WriteBlock(0, reinterpret_cast<const uint8_t*>(image.constData()), 2048);
 
-    EXPECT_TRUE(window_->TransferImage(true, 48, 2047));
+    EXPECT_TRUE(window_->TransferImage(window_->Image(), true, 48, 2047));
     const QByteArray after = SimBytes();
     EXPECT_EQ(after.left(48), before.left(48));
     EXPECT_EQ(after.mid(48), image.mid(48));
@@ -85,7 +85,7 @@ TEST_F(MainTransfer, CancelStopsBeforeTheNextBlock)
             Progress().Form().btnCancel->click();
     });
     const QByteArray old = ImageBytes();
-    EXPECT_FALSE(window_->TransferImage(false, 0, 2047));
+    EXPECT_FALSE(window_->TransferImage(window_->Image(), false, 0, 2047));
     EXPECT_EQ(Outcomes(), std::vector<qintptr>{2});
     EXPECT_FALSE(Progress().isVisible());
 
@@ -115,7 +115,7 @@ TEST_F(MainTransfer, RadioGoingSilentShowsTheErrorUntilClosed)
         Progress().Form().btnCancel->click();
     };
     const QByteArray old = ImageBytes();
-    EXPECT_FALSE(window_->TransferImage(false, 0, 2047));
+    EXPECT_FALSE(window_->TransferImage(window_->Image(), false, 0, 2047));
 
     EXPECT_EQ(shownAction, QStringLiteral("Error reading from radio"));
     EXPECT_EQ(shownButton, QStringLiteral("Close"));
@@ -127,7 +127,7 @@ TEST_F(MainTransfer, RadioGoingSilentShowsTheErrorUntilClosed)
     // Close left the cancel event set; the next transfer clears it and runs.
     EXPECT_TRUE(window_->TransferCancelEvent().IsSet());
     sim_->SetFailAfter(-1);
-    EXPECT_TRUE(window_->TransferImage(false, 0, 2047));
+    EXPECT_TRUE(window_->TransferImage(window_->Image(), false, 0, 2047));
     EXPECT_EQ(ImageBytes(), SimBytes());
     EXPECT_EQ(Progress().Form().btnCancel->text(), QStringLiteral("Close"));
 }
