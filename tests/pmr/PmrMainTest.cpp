@@ -4,16 +4,20 @@
 
 #include "platform/SingleInstance.h"
 #include "pmr/Program.h"
+#include "radio/Fw_version.h"
 #include "link/Pktmon.h"
 #include "ui_Main.h"
 #include "ui_Pktmon.h"
+#include "ui_Transferprogress.h"
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -219,6 +223,133 @@ TEST_F(PmrMain, SilentRadioCannotBeRead)
     EXPECT_EQ(dialogs_.messages[1].caption, QStringLiteral("Error"));
 }
 
+TEST_F(PmrMain, ReadThatStopsPartWayKeepsTheImageItsLayoutAndTheCommands)
+{
+    // An extended image of a data radio: the commands are off, and a read of
+    // this firmware 2 radio would take the short layout and make it a PMR
+    // image. None of that may happen unless the read completes.
+    const QByteArray before = MakeImage(8192, 1);
+    WriteFile(QStringLiteral("def41p.mem"), before);
+    pmr::Tfrm4100& w = Start();
+    ASSERT_FALSE(w.ImageCommandsEnabled());
+    ASSERT_TRUE(w.Form().menuV3FeaturesEn->isChecked());
+    const QString status = w.StatusText(1);
+    const QString file = w.Image().CurrentFile();
+    sim_->SetIdent("QL4100P v2.05");
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "radio went silent");
+        sim_->SetFailAfter(-1);
+        sim_->ClearRequests();
+        TransferProgressWindow& progress = w.ProgressWindow();
+        QMetaObject::Connection stop;
+        if (cancel) {
+            sim_->SetLateMs(3);
+            stop = QObject::connect(progress.Form().gaugeProgress, &QProgressBar::valueChanged, &progress,
+                                    [&progress](int v) {
+                                        if (v >= 400 && progress.isVisible())
+                                            progress.Form().btnCancel->click();
+                                    });
+        } else {
+            // Identity, programming mode, addresses 50, 20 and 40, then 10 blocks.
+            sim_->SetFailAfter(5 + 10);
+            transfers_.afterEnd = [&progress] { progress.Form().btnCancel->click(); };
+        }
+        w.btnReadRadioClick();
+        QObject::disconnect(stop);
+        transfers_.afterEnd = nullptr;
+        sim_->SetLateMs(0);
+        EXPECT_GE(CountRequests(sim_->Requests(), 0x04), 10);
+        EXPECT_EQ(transfers_.Outcomes().back(), cancel ? ImageTransfer::Cancelled : ImageTransfer::Failed);
+        EXPECT_EQ(ImageBytes(), before);
+        EXPECT_TRUE(w.Form().menuV3FeaturesEn->isChecked());
+        EXPECT_FALSE(w.ImageCommandsEnabled());
+        EXPECT_EQ(w.StatusText(1), status);
+        EXPECT_EQ(w.Image().CurrentFile(), file);
+        EXPECT_TRUE(w.LastBackup().isEmpty());
+        EXPECT_TRUE(LeftProgrammingMode());
+    }
+}
+
+TEST_F(PmrMain, BlankAddress20IsRepairedInTheRadioAndTheImage)
+{
+    WriteFile(QStringLiteral("def41p.mem"), MakeImage(2048));
+    pmr::Tfrm4100& w = Start();
+    // At Read from Radio: the radio gets 100, and so does the image read.
+    sim_->SetMemory(20, {0xFF});
+    sim_->SetMemory(21, {0x21});
+    w.btnReadRadioClick();
+    EXPECT_EQ(static_cast<uint8_t>(SimBytes()[20]), 100);
+    EXPECT_EQ(w.Buffer().GetByte(20), 100);
+    EXPECT_EQ(w.Buffer().GetByte(21), 0x21);
+    EXPECT_EQ(ImageBytes(), SimBytes());
+
+    // After Radio Summary: only a blank address 20 changes the image.
+    struct Case {
+        int radio;
+        int imageAfter;
+    };
+    for (const Case c : {Case{0xFF, 100}, Case{0x64 + 1, 7}, Case{0, 7}}) {
+        SCOPED_TRACE(c.radio);
+        sim_->SetMemory(20, {static_cast<uint8_t>(c.radio)});
+        w.Buffer().SetByte(20, 7);
+        QTimer::singleShot(0, &w.FirmwareVersionWindow(), [&w] { w.FirmwareVersionWindow().accept(); });
+        w.mnuHelpRadioSummaryClick();
+        EXPECT_EQ(w.Buffer().GetByte(20), c.imageAfter);
+        EXPECT_EQ(static_cast<uint8_t>(SimBytes()[20]), c.radio == 0xFF ? 100 : c.radio);
+    }
+}
+
+TEST_F(PmrMain, WriteToRadioSaysWhetherTheRadioWasWritten)
+{
+    WriteFile(QStringLiteral("def41p.mem"), MakeImage(2048));
+    pmr::Tfrm4100& w = Start();
+    // The radio answers the identity, address 40, programming mode, 41, 42
+    // and 10 blocks, then falls silent.
+    sim_->SetFailAfter(5 + 10);
+    transfers_.afterEnd = [&w] { w.ProgressWindow().Form().btnCancel->click(); };
+    w.btnWriteRadioClick();
+    EXPECT_EQ(transfers_.Outcomes().back(), ImageTransfer::Failed);
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("Radio config partly written - write to radio again"));
+
+    transfers_.afterEnd = nullptr;
+    sim_->SetFailAfter(-1);
+    w.btnWriteRadioClick();
+    EXPECT_EQ(transfers_.Outcomes().back(), ImageTransfer::Completed);
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("Radio config written"));
+}
+
+TEST_F(PmrMain, EveryActivationRefreshesTheModelAndBand)
+{
+    // The file says UHF; the radio is a VHF one. Write to Radio takes the
+    // radio's hardware byte into the image; the next activation shows it.
+    int vhf = -1;
+    for (int b = 0; b < 256 && vhf < 0; ++b)
+        if (IsVhf(DecodeHardware(Deliverable::Pmr, b)))
+            vhf = b;
+    ASSERT_GE(vhf, 0);
+    QByteArray image = MakeImage(2048);
+    ASSERT_FALSE(IsVhf(DecodeHardware(Deliverable::Pmr, static_cast<uint8_t>(image[40]))));
+    WriteFile(QStringLiteral("def41p.mem"), image);
+    pmr::Tfrm4100& w = Start();
+    ASSERT_EQ(w.VhfChassis(), 0);
+    sim_->SetMemory(40, {static_cast<uint8_t>(vhf)});
+    sim_->SetIdent("QL4100P v2.05");
+    w.btnWriteRadioClick();
+    ASSERT_EQ(w.Buffer().GetByte(40), vhf);
+
+    // Another window takes the focus, then the main window gets it back.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(w.VhfChassis(), 1);
+    EXPECT_EQ(w.Form().lblFreqBand->text(), QStringLiteral("VHF"));
+    EXPECT_EQ(w.Form().lblRadioHWType->text(), DecodeHardware(Deliverable::Pmr, vhf).text);
+    EXPECT_TRUE(IsVhf(w.CurrentModel()));
+}
+
 TEST_F(PmrMain, ExtendedImageToARadioWithoutTheExtendedLayoutWarnsAndWritesTheShortPart)
 {
     WriteFile(QStringLiteral("def41p.mem"), MakeImage(8192));
@@ -355,21 +486,43 @@ namespace {
 
 TEST_F(PmrMainFixture, PacketMonitorShowsTheEscapedSessionFromTheMainWindow)
 {
+    // An extended read from the unpaced radio: 1024 blocks as fast as the
+    // line goes, every frame shown whole, once and in order.
     WriteFile(QStringLiteral("def41p.mem"), MakeImage(2048));
     pmr::Tfrm4100& w = Start({QStringLiteral("/pmon")});
     w.Form().mnuPacketMonitor->trigger();
     ASSERT_TRUE(w.PacketMonitor().isVisible());
     w.PacketMonitor().SetMonitoring(true);
+    sim_->ClearRequests();
     w.btnReadRadioClick();
+    ASSERT_EQ(w.StatusText(1), QStringLiteral("Radio config loaded"));
+    const auto requests = sim_->Requests();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&w] {
-            return w.PacketMonitor().Form().mmoPacketMonitor->toPlainText().contains(
-                QStringLiteral("TX: 00 00 08 00 F7 04 CC "));
+        [&] {
+            return w.PacketMonitor().Form().mmoPacketMonitor->toPlainText().count(QStringLiteral("TX: "))
+                   == static_cast<int>(requests.size());
         },
         5000));
-    const QString log = w.PacketMonitor().Form().mmoPacketMonitor->toPlainText();
-    EXPECT_TRUE(log.contains(QStringLiteral("TX: 03 00 00 00 FC 01 CC \n"))) << log.left(400).toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("RX: "))) << log.left(400).toStdString();
+    QCoreApplication::processEvents();
+    const QStringList lines = w.PacketMonitor().Form().mmoPacketMonitor->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("TX: 03 00 00 00 FC 01 CC ")));
+    QStringList reads, replies;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("TX: ")) && line.endsWith(QStringLiteral("04 CC ")))
+            reads << line;
+        else if (line.startsWith(QStringLiteral("RX: ")) && line.endsWith(QStringLiteral("04 CC ")))
+            replies << line;
+    }
+    ASSERT_EQ(reads.size(), 1024);
+    ASSERT_EQ(replies.size(), 1024);
+    const QByteArray memory = SimBytes();
+    for (int i = 0; i < 1024; ++i) {
+        // Each reply carries its block's address, in the order asked.
+        const QStringList bytes = replies[i].mid(4).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ASSERT_EQ(bytes.size(), 13) << i;
+        EXPECT_EQ(bytes[8].toInt(nullptr, 16) + 256 * bytes[9].toInt(nullptr, 16), 8 * i) << i;
+        EXPECT_EQ(bytes[0].toInt(nullptr, 16), static_cast<uint8_t>(memory[8 * i + 7])) << i;
+    }
 }
 
 } // namespace
