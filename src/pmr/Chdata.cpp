@@ -358,26 +358,33 @@ void ChData::LoadRecord(const ImageBlocks& image, int n, int address)
     r.name = ReadName(image, layout_, n - 1);
 }
 
-void ChData::SaveRecord(ImageBlocks& image, int n, int address) const
+void ChData::SaveRecord(ImageBlocks& image, int n, int address, bool withName) const
 {
     if (!InTable(n))
         return;
     uint8_t bytes[kChRecordSize];
     RecordToBytes(At(n), bytes);
     image.WriteBlock(address, bytes, kChRecordSize);
-    WriteName(image, layout_, n - 1, At(n).name);
+    if (withName)
+        WriteName(image, layout_, n - 1, At(n).name);
+}
+
+template <typename Each>
+void ChData::ForEachRecord(ChLayout layout, Each each)
+{
+    for (int n = 1; n <= 99; ++n)
+        each(n, ChAddr::kRecords + kChRecordSize * (n - 1));
+    const int hidden = FirstHiddenChannel(layout);
+    for (int k = 0; k < kHiddenChannelCount; ++k)
+        each(hidden + k, ChAddr::kHiddenRecords + kChRecordSize * k);
+    if (layout == ChLayout::Extended)
+        for (int n = 100; n <= 231; ++n)
+            each(n, ChAddr::kExtRecords + kChRecordSize * (n - 100));
 }
 
 void ChData::LoadFromImage(const ImageBlocks& image)
 {
-    for (int n = 1; n <= 99; ++n)
-        LoadRecord(image, n, ChAddr::kRecords + kChRecordSize * (n - 1));
-    const int hidden = FirstHiddenChannel(layout_);
-    for (int k = 0; k < kHiddenChannelCount; ++k)
-        LoadRecord(image, hidden + k, ChAddr::kHiddenRecords + kChRecordSize * k);
-    if (layout_ == ChLayout::Extended)
-        for (int n = 100; n <= 231; ++n)
-            LoadRecord(image, n, ChAddr::kExtRecords + kChRecordSize * (n - 100));
+    ForEachRecord(layout_, [&](int n, int address) { LoadRecord(image, n, address); });
 }
 
 void ChData::LoadFromImage(const uint8_t* image, int size)
@@ -387,14 +394,12 @@ void ChData::LoadFromImage(const uint8_t* image, int size)
 
 void ChData::SaveToImage(ImageBlocks& image) const
 {
-    for (int n = 1; n <= 99; ++n)
-        SaveRecord(image, n, ChAddr::kRecords + kChRecordSize * (n - 1));
-    const int hidden = FirstHiddenChannel(layout_);
-    for (int k = 0; k < kHiddenChannelCount; ++k)
-        SaveRecord(image, hidden + k, ChAddr::kHiddenRecords + kChRecordSize * k);
-    if (layout_ == ChLayout::Extended)
-        for (int n = 100; n <= 231; ++n)
-            SaveRecord(image, n, ChAddr::kExtRecords + kChRecordSize * (n - 100));
+    ForEachRecord(layout_, [&](int n, int address) { SaveRecord(image, n, address); });
+}
+
+void ChData::SaveRecordsToImage(ImageBlocks& image) const
+{
+    ForEachRecord(layout_, [&](int n, int address) { SaveRecord(image, n, address, false); });
 }
 
 void ChData::SaveToImage(uint8_t* image, int size) const

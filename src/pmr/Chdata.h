@@ -204,6 +204,9 @@ public:
     void LoadFromImage(const uint8_t* image, int size);
     void SaveToImage(ImageBlocks& image) const;
     void SaveToImage(uint8_t* image, int size) const;
+    // The 8-byte records alone, every name area left as it is: the short
+    // layout's name slot 99 shares its bytes with the CB bit maps.
+    void SaveRecordsToImage(ImageBlocks& image) const;
 
     // The Get operations return 0, or -1 for a channel outside the table
     // (record left unchanged). The Put operations and ClearRecord return
@@ -244,7 +247,10 @@ private:
     CH_DATA_STRUCT& At(int n) { return records_[static_cast<size_t>(n - 1)]; }
     const CH_DATA_STRUCT& At(int n) const { return records_[static_cast<size_t>(n - 1)]; }
     void LoadRecord(const ImageBlocks& image, int n, int address);
-    void SaveRecord(ImageBlocks& image, int n, int address) const;
+    void SaveRecord(ImageBlocks& image, int n, int address, bool withName = true) const;
+    // Calls each(channel number, record address) for every record of a layout.
+    template <typename Each>
+    static void ForEachRecord(ChLayout layout, Each each);
 
     std::vector<CH_DATA_STRUCT> records_;
     ChLayout layout_ = ChLayout::Short;

@@ -112,8 +112,11 @@ bool PmrImage::Load(const QString& fileName, PmrImageFrontEnd& frontEnd)
 }
 
 // A short image goes once through the 125-record channel table of the short
-// layout: the hidden channels (records 100..124) lose flag A bit 0, and every
-// record and name is written back by the table's own rules.
+// layout: the hidden channels (records 100..124) lose flag A bit 0, and the
+// records are written back by the table's own rules. The names are left as
+// they are: nothing here changes one, and the table would write back only
+// what it understood of them (up to the first zero), where name slot 99 is
+// also the CB bit maps of CB channels 41..80.
 void PmrImage::NormaliseShortImage()
 {
     if (v3Features_)
@@ -127,7 +130,7 @@ void PmrImage::NormaliseShortImage()
             table.PutRaw(n, record);
         }
     }
-    table.SaveToImage(buffer_);
+    table.SaveRecordsToImage(buffer_);
 }
 
 bool PmrImage::SwitchLayout(PmrImageFrontEnd& frontEnd)

@@ -142,8 +142,8 @@ public:
     // the short one; any other length fails with the bytes left in the image.
     // Shows no message box: the callers do.
     bool Load(const QString& fileName, PmrImageFrontEnd& frontEnd);
-    // Short layout only: hidden channels lose their knob bit and the name
-    // slots are rewritten as the channel table writes them.
+    // Short layout only: hidden channels lose their knob bit; no other byte
+    // changes.
     void NormaliseShortImage();
     // The handler of "Enable F/W version 3 features": asks, then switches.
     // Disabling erases everything from 2048 on. True when the layout changed;

@@ -260,22 +260,14 @@ QByteArray FileImage(int size)
     return b;
 }
 
-// What the short-layout load leaves of FileImage(2048): the channel table
-// read and written back.
+// What the short-layout load leaves of FileImage(2048): the hidden channels
+// lose flag A bit 0; every other byte, the name slots with what follows a
+// zero included, stays as the file has it.
 QByteArray NormalisedShortImage()
 {
     QByteArray b = FileImage(2048);
     for (int k = 0; k < 25; ++k)
         b[545 + 8 * k + 6] = static_cast<char>(0x10 | (k << 1));
-    for (int slot = 0; slot < 100; ++slot) {
-        const int s = 745 + 5 * slot;
-        switch (slot % 4) {
-        case 0: b.replace(s, 5, QByteArray("AB\0\0\0", 5)); break;
-        case 1: b.replace(s, 5, QByteArray("\0\0\0\0\0", 5)); break;
-        case 2: break;
-        default: b.replace(s, 5, QByteArray("\xFF\xFF\0\0\0", 5)); break;
-        }
-    }
     return b + QByteArray(8192 - 2048, '\xFF');
 }
 
@@ -331,9 +323,11 @@ TEST(PmrImage, LoadByFileSize)
     }
 }
 
-TEST(PmrImage, ShortLoadTreatsBytes1240To1244AsTheNameOfChannel100)
+TEST(PmrImage, ShortLoadKeepsTheCbBitMapsThatShareNameSlot99)
 {
-    // The same bytes hold CB bit maps; after a zero byte they are cleared.
+    // Bytes 1240..1246 are CB quiet-memory bit maps of CB channels 41..80;
+    // 1240..1244 are also the name slot of hidden channel 100. A zero among
+    // them ends that name but not the bit map.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("cb.mem"));
     QByteArray file(2048, '\x00');
@@ -345,10 +339,32 @@ TEST(PmrImage, ShortLoadTreatsBytes1240To1244AsTheNameOfChannel100)
     PmrImage image;
     ScriptedFrontEnd fe;
     ASSERT_TRUE(image.Load(path, fe));
-    EXPECT_EQ(Bytes(image).mid(1235, 12), QByteArray("\x01\x00\x00\x00\x00"
-                                                      "\x81\x00\x00\x00\x00"
-                                                      "\x66\x77",
-                                                      12));
+    EXPECT_EQ(Bytes(image).mid(1235, 12), file.mid(1235, 12));
+}
+
+TEST(PmrImage, AShortFileSurvivesLoadAndSaveByteForByte)
+{
+    // Every byte value at every place, the name slots and CB maps included:
+    // only flag A bit 0 of the 25 hidden channel records may change.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("short.mem"));
+    QByteArray file(2048, '\0');
+    for (int i = 0; i < 2048; ++i)
+        file[i] = static_cast<char>((i * 37 + i / 256) & 0xFF);
+    ASSERT_TRUE(WriteFile(path, file));
+    QByteArray expected = file;
+    for (int k = 0; k < 25; ++k)
+        expected[545 + 8 * k + 6] = static_cast<char>(expected[545 + 8 * k + 6] & ~0x01);
+
+    PmrImage image;
+    ScriptedFrontEnd fe;
+    ASSERT_TRUE(image.Load(path, fe));
+    EXPECT_EQ(Bytes(image).left(2048), expected);
+    const QString saved = dir.filePath(QStringLiteral("saved.mem"));
+    ASSERT_TRUE(image.Save(saved, fe));
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), expected);
 }
 
 TEST(PmrImage, LoadOfAFileThatCannotBeOpenedChangesNothing)

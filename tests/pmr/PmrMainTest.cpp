@@ -350,6 +350,26 @@ TEST_F(PmrMain, EveryActivationRefreshesTheModelAndBand)
     EXPECT_TRUE(IsVhf(w.CurrentModel()));
 }
 
+TEST_F(PmrMain, AShortFileGoesToTheRadioByteForByte)
+{
+    // Every byte value at every place, the name slots and the CB bit maps
+    // that share name slot 99 included: only flag A bit 0 of the hidden
+    // channel records is cleared by the load.
+    QByteArray file(2048, '\0');
+    for (int i = 0; i < 2048; ++i)
+        file[i] = static_cast<char>((i * 37 + i / 256) & 0xFF);
+    file[50] = 2;
+    WriteFile(QStringLiteral("def41p.mem"), file);
+    pmr::Tfrm4100& w = Start();
+    sim_->SetIdent("QL4100P v2.05"); // the short layout
+    w.btnWriteRadioClick();
+    QByteArray expected = file;
+    for (int k = 0; k < 25; ++k)
+        expected[545 + 8 * k + 6] = static_cast<char>(expected[545 + 8 * k + 6] & ~0x01);
+    EXPECT_EQ(SimBytes().mid(48, 2000), expected.mid(48));
+    EXPECT_EQ(SimBytes().mid(41, 2), expected.mid(41, 2));
+}
+
 TEST_F(PmrMain, ExtendedImageToARadioWithoutTheExtendedLayoutWarnsAndWritesTheShortPart)
 {
     WriteFile(QStringLiteral("def41p.mem"), MakeImage(8192));
