@@ -309,6 +309,37 @@ TEST(ChdataMembers, EightMemberFormSpreadsPlacesSevenAndEight)
     EXPECT_EQ(UnpackMembers(bytes, true, ChLayout::Short), members);
 }
 
+TEST(ChdataMembers, EightMemberGoldenRecordWithEveryPlaceInUse)
+{
+    // Short layout. Places 1..6: channel 3 (29), channel 37 (63), hidden
+    // channel 100 (0), hidden 124 (24), channel 12 (38), hidden 105 at place
+    // 6 (5 + 1 = 6). Place 7: channel 20 (46 = 10 11 10 in pairs) over bits
+    // 6..7 of bytes 0..2; place 8: hidden 110 (10 + 1 = 11 = 00 10 11) over
+    // bytes 3..5.
+    const uint8_t stored[6] = {0x9D, 0xFF, 0x80, 0x18, 0xA6, 0xC6};
+    const std::array<int32_t, 8> members = {3, 37, 100, 124, 12, 105, 20, 110};
+    EXPECT_EQ(UnpackMembers(stored, true, ChLayout::Short), members);
+    uint8_t bytes[6] = {};
+    PackMembers(members, true, ChLayout::Short, bytes);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(bytes[i], stored[i]) << i;
+
+    // The same record read through the table.
+    ChData table(125, ChLayout::Short);
+    CH_DATA_STRUCT record;
+    record.txCode = static_cast<uint16_t>(stored[0] | (stored[1] << 8));
+    record.rxCode = static_cast<uint16_t>(stored[2] | (stored[3] << 8));
+    record.txSubtone = stored[4];
+    record.rxSubtone = stored[5];
+    record.flagsA = 0x80 | 0x10 | 0x01; // 8-member group in use
+    ASSERT_TRUE(table.PutRaw(7, record));
+    CH_GROUP_STRUCT group;
+    ASSERT_EQ(table.GetGroup(7, group), 0);
+    EXPECT_EQ(group.members, members);
+    EXPECT_EQ(table.GroupOf(110), 7);
+    EXPECT_EQ(table.GroupOf(20), 7);
+}
+
 TEST(ChdataMembers, SixMemberFormStoresWholeBytesAndNoPlaceSevenOrEight)
 {
     const std::array<int32_t, 8> members = {229, 232, 256, 0, 1, 233, 5, 6};
