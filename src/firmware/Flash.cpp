@@ -238,12 +238,28 @@ bool FlashUpgrade::LoadFile(const QString& path)
         Show(Stage::File, Colour::Red, QStringLiteral("Error opening file"));
         return false;
     }
+    // A file without a single record for the radio's flash (no S2 records in
+    // range, lower-case text, a configuration file) would only erase it.
+    if (!HasData())
+        return false;
     Show(Stage::File, Colour::Green, QStringLiteral("File Loaded"));
     return true;
 }
 
+bool FlashUpgrade::HasData()
+{
+    if (flash_.FirstUsedAddress() < FlashImage::kEnd)
+        return true;
+    Show(Stage::File, Colour::Red, QString::fromUtf8(kNoDataText));
+    return false;
+}
+
 FlashUpgrade::Outcome FlashUpgrade::Run(int maxRate, bool verify, const IdCode& id)
 {
+    // Nothing goes to the radio for a blank image: the erase alone would
+    // leave it without firmware.
+    if (!HasData())
+        return Outcome::Error;
     running_ = true;
     cancel_.store(false);
     // The radio session must not take the loader's replies.
@@ -262,6 +278,10 @@ FlashUpgrade::Outcome FlashUpgrade::Run(int maxRate, bool verify, const IdCode& 
     }
 
     const bool reset = flash_.SetSpeed(9600);
+    // The port goes back to 9600 bit/s whatever the loader did with the
+    // request, so the radio session finds its line as it left it.
+    if (!reset)
+        flash_.SetPortSpeed(9600);
     if (deliverable_ == Deliverable::Pmr)
         ui_.AddHelpLine(reset ? QStringLiteral("Reset comms to 9600Bd")
                               : QStringLiteral("Unable to reset comm port to 9600Bd"));
@@ -288,11 +308,15 @@ bool FlashUpgrade::Sequence(int maxRate, bool verify, const IdCode& id)
     }
     Show(Stage::Connect, Colour::Green, QStringLiteral("Connected"));
 
+    if (cancel_.load())
+        return false;
     if (!flash_.SetSpeed(maxRate)) {
         Show(Stage::Connect, Colour::Red, QStringLiteral("Failed to set baud rate"));
         return false;
     }
 
+    if (cancel_.load())
+        return false;
     Show(Stage::Version, Colour::Yellow);
     QString version;
     if (!flash_.ReadVersion(version)) {
@@ -301,6 +325,8 @@ bool FlashUpgrade::Sequence(int maxRate, bool verify, const IdCode& id)
     }
     Show(Stage::Version, Colour::Green, version);
 
+    if (cancel_.load())
+        return false;
     Show(Stage::Id, Colour::Yellow);
     if (!flash_.CheckId(kIdAddress, id.data(), kIdLength)) {
         Show(Stage::Id, Colour::Red, QStringLiteral("ID Check Failed"));
@@ -308,6 +334,9 @@ bool FlashUpgrade::Sequence(int maxRate, bool verify, const IdCode& id)
     }
     Show(Stage::Id, Colour::Green, QStringLiteral("ID Check Passed"));
 
+    // The last moment a cancel leaves the radio's firmware as it was.
+    if (cancel_.load())
+        return false;
     Show(Stage::Erase, Colour::Yellow, QStringLiteral("Erasing..."));
     if (!flash_.EraseAll()) {
         Show(Stage::Erase, Colour::Red, QStringLiteral("Erase Fail"));

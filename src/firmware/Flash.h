@@ -85,6 +85,8 @@ public:
         virtual void ProcessEvents() = 0;
     };
 
+    // The file stage's text for a firmware file with no data for the radio.
+    static constexpr const char* kNoDataText = "No data for the radio in this file";
     static constexpr uint32_t kIdAddress = 0xFFFDF;
     static constexpr int kIdLength = 7;
     using IdCode = std::array<uint8_t, kIdLength>;
@@ -94,10 +96,13 @@ public:
     // Every indicator white with its idle text, progress 0.
     void Reset();
     // Loads the firmware file into the image and shows the result on the
-    // file stage.
+    // file stage; a file with no data for the radio's flash is refused.
     bool LoadFile(const QString& path);
     // The whole run with the radio session held off: the sequence, the
-    // outcome line, the return to 9600 bit/s.
+    // outcome line, the return to 9600 bit/s. A blank image is refused
+    // before anything is sent. A cancel is seen before each stage from the
+    // speed change on and before each page; one seen before the erase
+    // leaves the radio's firmware untouched.
     Outcome Run(int maxRate, bool verify, const IdCode& id);
     // The stages alone; true when complete (a failed verify included).
     bool Sequence(int maxRate, bool verify, const IdCode& id);
@@ -108,6 +113,8 @@ public:
     bool Running() const { return running_; }
 
 private:
+    // False, with the file stage red, when the image holds no data.
+    bool HasData();
     void Show(Stage stage, Colour colour);
     void Show(Stage stage, Colour colour, const QString& text);
     static QString Hex8(uint32_t value);

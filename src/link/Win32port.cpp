@@ -104,6 +104,12 @@ bool Win32Port::SetBaudRate(int rate)
     return device_.SetBaudRate(rate);
 }
 
+int Win32Port::BaudRate() const
+{
+    std::lock_guard<std::mutex> guard(lifecycle_);
+    return open_.load() ? device_.BaudRate() : 0;
+}
+
 void Win32Port::Write(const uint8_t* bytes, int length)
 {
     const int queued = transmitRing_.Push(bytes, length);

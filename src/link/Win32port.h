@@ -44,6 +44,8 @@ public:
 
     // 9600, 19200, 38400 or 57600; true when the line took the new rate.
     bool SetBaudRate(int rate);
+    // The line's rate, 0 when closed.
+    int BaudRate() const;
 
     // Queues bytes for sending and returns at once; bytes that do not fit
     // in the transmit ring are dropped.
@@ -115,7 +117,7 @@ private:
     int unsent_ = 0;
 
     // Serialises Open, Close and SetBaudRate.
-    std::mutex lifecycle_;
+    mutable std::mutex lifecycle_;
     std::atomic<bool> open_{false};
     std::thread reader_;
     std::thread writer_;

@@ -303,6 +303,79 @@ TEST(FlashUpgrade, CancelDuringProgramming)
     EXPECT_EQ(b.sim.Flash(), b.Image());
 }
 
+TEST(FlashUpgrade, AFileWithNoDataForTheRadioIsRefusedBeforeAnythingIsSent)
+{
+    // Nothing of these reaches the image: no S2 record in range, lower-case
+    // digits, CR-only line ends, a configuration file's bytes.
+    const std::string cases[] = {
+        "S00600004844521B\nS1130000000102030405060708090A0B0C0D0E0F74\nS2140B0000000102030405060708090A0B0C0D0E0F68\n",
+        "s2140c0000000102030405060708090a0b0c0d0e0f67\n",
+        "S2140C0000000102030405060708090A0B0C0D0E0F67\rS2140C01000102030405060708090A0B0C0D0E0F1056\r",
+        std::string(2048, '\xFF'),
+        "",
+    };
+    for (const std::string& records : cases) {
+        SCOPED_TRACE(records.substr(0, 40));
+        Bench b;
+        ASSERT_TRUE(b.started) << b.sim.Error();
+        EXPECT_FALSE(b.Load(records.c_str()));
+        EXPECT_EQ(b.ui.text[Stage::File], "No data for the radio in this file");
+        EXPECT_EQ(b.ui.colour[Stage::File], Colour::Red);
+        // Run refuses it too, without a byte on the line.
+        EXPECT_EQ(b.upgrade.Run(9600, false, kId), Outcome::Error);
+        EXPECT_FALSE(b.upgrade.Running());
+        EXPECT_EQ(b.ui.colour[Stage::Connect], Colour::White);
+        EXPECT_TRUE(b.ui.help.isEmpty());
+        EXPECT_TRUE(b.sim.WireReceived().empty());
+        EXPECT_FALSE(b.sim.Erased());
+    }
+}
+
+TEST(FlashUpgrade, CancelBeforeTheEraseLeavesTheFirmwareUntouched)
+{
+    // The cancel comes while each earlier stage is lit.
+    for (Stage stage : {Stage::Connect, Stage::Version, Stage::Id}) {
+        SCOPED_TRACE(static_cast<int>(stage));
+        Bench b;
+        ASSERT_TRUE(b.started) << b.sim.Error();
+        ASSERT_TRUE(b.Load(kFivePages));
+        b.ui.onEvents = [&] {
+            if (b.ui.colour[stage] == (stage == Stage::Connect ? Colour::Green : Colour::Yellow))
+                b.upgrade.Cancel();
+        };
+        EXPECT_EQ(b.upgrade.Run(57600, true, kId), Outcome::Cancelled);
+        EXPECT_FALSE(b.sim.Erased());
+        EXPECT_TRUE(b.sim.ProgrammedPages().empty());
+        EXPECT_EQ(b.ui.colour[Stage::Erase], Colour::White);
+        EXPECT_EQ(b.ui.help.last(), "Flash update cancelled.");
+        EXPECT_EQ(b.port.BaudRate(), 9600);
+    }
+}
+
+TEST(FlashUpgrade, ThePortReturnsTo9600EvenWhenTheLoaderDoesNotAnswer)
+{
+    // The speed went up to 57600; then the loader falls silent mid-way, so
+    // it never echoes the request to go back to 9600.
+    for (Deliverable d : {Deliverable::Telemetry, Deliverable::Pmr}) {
+        Bench b(LoaderOptions(), d);
+        ASSERT_TRUE(b.started) << b.sim.Error();
+        ASSERT_TRUE(b.Load(kFivePages));
+        int rateWhileWriting = 0;
+        b.ui.onEvents = [&] {
+            if (b.ui.pages == 2 && rateWhileWriting == 0) {
+                rateWhileWriting = b.port.BaudRate();
+                b.sim.SetSilent(true);
+            }
+        };
+        EXPECT_EQ(b.upgrade.Run(57600, false, kId), Outcome::Error);
+        EXPECT_EQ(rateWhileWriting, 57600);
+        EXPECT_EQ(b.port.BaudRate(), 9600);
+        EXPECT_EQ(b.flash.CurrentRate(), 9600);
+        if (d == Deliverable::Pmr)
+            EXPECT_EQ(b.ui.help.last(), "Unable to reset comm port to 9600Bd");
+    }
+}
+
 TEST(FlashUpgrade, ResetAndMissingFile)
 {
     Bench b;

@@ -321,6 +321,22 @@ struct Bench {
     bool started = false;
 };
 
+TEST(UpgradePage, AFileWithNoDataForTheRadioStopsBeforeTheRun)
+{
+    // Lower-case records: nothing for the radio, so nothing goes to it.
+    Bench b;
+    ASSERT_TRUE(b.started) << b.sim.Error();
+    const QString empty = b.dir.filePath("lower.mot");
+    ASSERT_TRUE(WriteFile(empty, "s2140c0000000102030405060708090a0b0c0d0e0f67\n"));
+    b.p.dialogs.ChooseFile(empty);
+    b.p.ui().btnNext->click();
+    EXPECT_EQ(b.p.ui().lblFileOk->text(), "No data for the radio in this file");
+    EXPECT_EQ(LedColour(b.p.ui().ledFileOk), "red");
+    EXPECT_EQ(LedColour(b.p.ui().ledConnected), "white");
+    EXPECT_TRUE(b.changes.empty());
+    EXPECT_TRUE(b.sim.WireReceived().empty());
+}
+
 TEST(UpgradePage, FullUpgradeWithVerify)
 {
     Bench b;
@@ -416,8 +432,9 @@ TEST(UpgradePage, CancelFromTheButtonWhileRunning)
     b.p.ui().btnNext->click();
     EXPECT_TRUE(cancelPressed);
     EXPECT_GE(earlyPresses, 1);
-    EXPECT_EQ(HelpLines(b.p.page), (QStringList{"Programming 000FFF00 - 000FFFFF", "Flash update cancelled.",
-                                                "Reset comms to 9600Bd"}));
+    // The cancel came before the erase: the radio keeps its firmware.
+    EXPECT_EQ(HelpLines(b.p.page), (QStringList{"Flash update cancelled.", "Reset comms to 9600Bd"}));
+    EXPECT_FALSE(b.sim.Erased());
     EXPECT_TRUE(b.sim.ProgrammedPages().empty());
     EXPECT_EQ(b.p.ui().btnNext->text(), "Upgrade");
     EXPECT_EQ(b.changes, (std::vector<bool>{true, false}));
