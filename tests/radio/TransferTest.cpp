@@ -9,6 +9,10 @@
 #include "platform/Event.h"
 #include "radio/Radio.h"
 #include "ui_Transferprogress.h"
+#include "TestFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QLabel>
 #include <QProgressBar>
@@ -64,9 +68,8 @@ protected:
 
 class TransferTest : public ::testing::Test {
 protected:
-    void Open(SimOptions::Family family, Deliverable d)
+    void Open(SimOptions::Family family, Deliverable d, SimOptions options = {})
     {
-        SimOptions options;
         options.family = family;
         sim = std::make_unique<RadioSimulator>(options);
         ASSERT_TRUE(sim->Start()) << sim->Error();
@@ -106,6 +109,38 @@ TEST_F(TransferTest, WorkerReportsEveryBlockAndItsOutcome)
     EXPECT_EQ(sink.received[256].lParam, ImageTransfer::Completed);
     const std::vector<uint8_t> memory = sim->Memory();
     EXPECT_EQ(image.bytes, std::vector<uint8_t>(memory.begin(), memory.begin() + 2048));
+}
+
+TEST_F(TransferTest, AReadReplyHoldingAFrameOfItsOwnIsNotTakenForTheAnswer)
+{
+    // The factory image with address 1249 = 0xCB: the reply to the read of
+    // 1248 has checksum 0xCC after the address high byte 0x04 (the read-8
+    // code), so a frame of its own ends inside it. Over a line that hands
+    // the bytes over one at a time that false frame is found first.
+    QFile factory(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"));
+    ASSERT_TRUE(factory.open(QIODevice::ReadOnly));
+    QByteArray memory = factory.readAll();
+    ASSERT_EQ(memory.size(), 2048);
+    memory[1249] = static_cast<char>(0xCB);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("radio.mem"));
+    ASSERT_TRUE(testfiles::WriteFile(path, memory));
+
+    for (int rate : {9600, 0}) {
+        SCOPED_TRACE(rate);
+        SimOptions options;
+        options.memoryFile = path.toStdString();
+        options.lineRate = rate;
+        if (radio)
+            radio->AttachPort(nullptr);
+        Open(SimOptions::Family::Telemetry, Deliverable::Telemetry, options);
+        Buffer image(2048);
+        MessageSink sink;
+        ImageTransfer transfer(*radio, cancel, true);
+        transfer.Start(image, false, 1200, 1303, &sink);
+        EXPECT_TRUE(transfer.Wait());
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(image.bytes.data()) + 1200, 104), memory.mid(1200, 104));
+    }
 }
 
 TEST_F(TransferTest, CancelSetBeforeTheFirstBlockReadsNothing)
