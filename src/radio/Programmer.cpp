@@ -74,7 +74,7 @@ RadioProgrammer::ReadResult RadioProgrammer::ReadTelemetry(RadioInfo& info, EEPR
     if (!frontEnd_.TransferImage(read, false, 0, kShortEnd))
         return ReadResult::TransferFailed;
     image_.WriteBlock(0, read.Data(), kShortEnd + 1);
-    KeepBackup(image_, info.ident, kShortEnd + 1);
+    KeepBackup(info.ident, kShortEnd + 1);
     return ReadResult::Loaded;
 }
 
@@ -128,7 +128,7 @@ RadioProgrammer::ReadResult RadioProgrammer::ReadPmr(RadioInfo& info, EEPROM& re
     // The whole image is replaced: what lies beyond a short read is erased.
     image_.WriteBlock(0, read.Data(), kExtendedEnd + 1);
     frontEnd_.SetExtendedLayout(extended);
-    KeepBackup(image_, info.ident, end + 1);
+    KeepBackup(info.ident, end + 1);
     return ReadResult::Loaded;
 }
 
@@ -189,7 +189,7 @@ QString RadioProgrammer::BackupFolder(Deliverable deliverable)
                                                                : QStringLiteral("Zyn/Ql4100t/backups"));
 }
 
-void RadioProgrammer::KeepBackup(const ImageBlocks& image, const QString& ident, int size)
+void RadioProgrammer::KeepBackup(const QString& ident, int size)
 {
     lastBackup_.clear();
     const QString folder = BackupFolder(deliverable_);
@@ -205,6 +205,6 @@ void RadioProgrammer::KeepBackup(const ImageBlocks& image, const QString& ident,
     QString path = QDir(folder).filePath(QStringLiteral("%1-%2.mem").arg(name, stamp));
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = QDir(folder).filePath(QStringLiteral("%1-%2-%3.mem").arg(name, stamp).arg(n));
-    if (SaveImageBlocks(image, size, path))
+    if (SaveImageBlocks(image_, size, path))
         lastBackup_ = path;
 }

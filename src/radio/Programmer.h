@@ -91,8 +91,6 @@ public:
 // rules of the program it works for, the same for every front end.
 class RadioProgrammer {
 public:
-    // What a read leaves in the program's image: nothing at all unless every
-    // block came. A failed or cancelled read keeps the image the user had.
     enum class ReadResult {
         Loaded,
         NoRadio,           // no answer, or not a QL4100 family radio
@@ -114,6 +112,8 @@ public:
 
     RadioProgrammer(Deliverable deliverable, TRadio& radio, ImageBlocks& image, ProgrammerFrontEnd& frontEnd);
 
+    // The program's image is replaced only by a complete read: a failed or
+    // cancelled one keeps the image the user had (and its layout).
     ReadResult ReadFromRadio(RadioInfo& info);
     WriteResult WriteToRadio(RadioInfo& info);
 
@@ -139,7 +139,7 @@ private:
     static int ImageByte(const ImageBlocks& image, int address);
     static void SetImageByte(ImageBlocks& image, int address, int value);
     void ParseVersion(const QString& ident);
-    void KeepBackup(const ImageBlocks& image, const QString& ident, int size);
+    void KeepBackup(const QString& ident, int size);
 
     const Deliverable deliverable_;
     TRadio& radio_;
