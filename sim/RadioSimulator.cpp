@@ -134,6 +134,7 @@ RadioSimulator::RadioSimulator(SimOptions options)
     , lateMs_(std::max(0, options.lateMs))
     , wrongEcho_(options.wrongEcho)
     , noise_(options.noise)
+    , noiseBytes_(options.noiseBytes)
     , lineRate_(std::max(0, options.lineRate))
     , saveFlashFile_(options.saveFlashFile)
     , flash_(kFlashSize, 0xFF)
@@ -337,6 +338,13 @@ void RadioSimulator::SetNoise(double probability)
 {
     std::lock_guard<std::mutex> guard(lock_);
     noise_ = probability;
+}
+
+void RadioSimulator::SetNoiseBytes(const std::vector<uint8_t>& bytes)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    noiseBytes_ = bytes;
+    nextNoiseByte_ = 0;
 }
 
 void RadioSimulator::SetLineRate(int bitsPerSecond)
@@ -634,12 +642,15 @@ void RadioSimulator::Reply(const std::vector<uint8_t>& payload, uint8_t code, ui
         return;
     Outgoing out;
     if (noise_ > 0 && std::uniform_real_distribution<double>(0.0, 1.0)(random_) < noise_) {
-        // A stray byte on the line, never one the far end could take for a
-        // marker or an escape.
+        // A stray byte on the line: any value, markers and the escape byte
+        // included, as a real line's noise would be.
         uint8_t stray;
-        do {
+        if (noiseBytes_.empty()) {
             stray = static_cast<uint8_t>(std::uniform_int_distribution<int>(0, 255)(random_));
-        } while (simframes::NeedsEscape(stray));
+        } else {
+            stray = noiseBytes_[nextNoiseByte_ % noiseBytes_.size()];
+            nextNoiseByte_ = (nextNoiseByte_ + 1) % noiseBytes_.size();
+        }
         out.bytes.push_back(stray);
     }
     if (!prefix.empty()) {

@@ -21,6 +21,8 @@ struct SimOptions {
     bool wrongEcho = false;  // read replies echo address + 8
     double noise = 0;        // chance of a stray byte before each reply
     unsigned seed = 1;       // for the noise
+    // The stray bytes, taken in turn; empty: any byte value, at random.
+    std::vector<uint8_t> noiseBytes;
     int lineRate = 0;        // bits per second the output is paced at (0: unpaced)
     bool repeaterInput = false; // Family::Repeater: an input rather than an output repeater
 
@@ -76,6 +78,9 @@ public:
     void SetLateMs(int ms);
     void SetWrongEcho(bool wrong);
     void SetNoise(double probability);
+    // Restricts the stray bytes to these, taken in turn from the first on;
+    // empty: any value again.
+    void SetNoiseBytes(const std::vector<uint8_t>& bytes);
     void SetLineRate(int bitsPerSecond);
     // What the next level reading reports: signal strength and noise, 0-255.
     void SetLevels(int signal, int noise);
@@ -166,6 +171,8 @@ private:
     int lateMs_;
     bool wrongEcho_;
     double noise_;
+    std::vector<uint8_t> noiseBytes_;
+    size_t nextNoiseByte_ = 0;
     int lineRate_;
     int signalLevel_ = 100;
     int noiseLevel_ = 40;
