@@ -11,8 +11,14 @@
 #include <fstream>
 #include <iterator>
 #include <poll.h>
+#include <sched.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/timerfd.h>
+#include <time.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,6 +29,8 @@ namespace {
 
 constexpr size_t kWireKept = 64 * 1024;
 constexpr int kMaxIdent = 255; // the count travels in one byte
+// How early the line thread wakes for the last byte of a reply.
+constexpr std::chrono::microseconds kLastByteLead{100};
 
 // Memory addresses the programs identify a radio by.
 constexpr int kTempCompGain = 20;
@@ -58,6 +66,33 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
         return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+// Asks the scheduler for a short time slice (100 us) for the calling thread,
+// keeping its policy and nice value. A thread with a short slice runs as soon
+// as it wakes even while compilers keep every core busy, instead of after the
+// running task's slice: a paced line needs that for each byte to go out on
+// time. Kernels before 6.12 ignore the request; a refusal changes nothing.
+void AskForShortTimeSlice()
+{
+    if (sched_getscheduler(0) != SCHED_OTHER)
+        return;
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, 0); // this thread's
+    if (errno != 0)
+        return;
+    struct {
+        uint32_t size, policy;
+        uint64_t flags;
+        int32_t nice;
+        uint32_t priority;
+        uint64_t runtime, deadline, period; // runtime: the slice, in ns
+    } attr{};
+    attr.size = sizeof attr;
+    attr.policy = SCHED_OTHER;
+    attr.nice = nice;
+    attr.runtime = 100'000;
+    syscall(SYS_sched_setattr, 0, &attr, 0U);
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t count)
@@ -120,6 +155,13 @@ std::vector<uint8_t> RadioSimulator::FactoryMemory(SimOptions::Family family, bo
     return memory;
 }
 
+RadioSimulator::Clock::time_point RadioSimulator::Clock::now() noexcept
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return time_point(duration(static_cast<rep>(t.tv_sec) * 1'000'000'000 + t.tv_nsec));
+}
+
 std::chrono::nanoseconds RadioSimulator::ByteTime(int bitsPerSecond)
 {
     // One byte is a start bit, eight data bits and a stop bit.
@@ -134,6 +176,7 @@ RadioSimulator::RadioSimulator(SimOptions options)
     , lateMs_(std::max(0, options.lateMs))
     , wrongEcho_(options.wrongEcho)
     , noise_(options.noise)
+    , noiseBytes_(options.noiseBytes)
     , lineRate_(std::max(0, options.lineRate))
     , saveFlashFile_(options.saveFlashFile)
     , flash_(kFlashSize, 0xFF)
@@ -189,7 +232,9 @@ bool RadioSimulator::Start()
             ::close(master_);
         if (stopFd_ >= 0)
             ::close(stopFd_);
-        keepSlave_ = master_ = stopFd_ = -1;
+        if (timerFd_ >= 0)
+            ::close(timerFd_);
+        keepSlave_ = master_ = stopFd_ = timerFd_ = -1;
         return false;
     };
 
@@ -224,6 +269,9 @@ bool RadioSimulator::Start()
     stopFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (stopFd_ < 0)
         return fail("eventfd");
+    timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    if (timerFd_ < 0)
+        return fail("timerfd_create");
 
     slavePath_ = name;
     running_ = true;
@@ -242,9 +290,10 @@ void RadioSimulator::Stop()
     {
         std::lock_guard<std::mutex> guard(lock_);
         ::close(stopFd_);
+        ::close(timerFd_);
         ::close(keepSlave_);
         ::close(master_);
-        stopFd_ = keepSlave_ = master_ = -1;
+        stopFd_ = timerFd_ = keepSlave_ = master_ = -1;
         running_ = false;
     }
     if (!saveFile_.empty())
@@ -337,6 +386,13 @@ void RadioSimulator::SetNoise(double probability)
 {
     std::lock_guard<std::mutex> guard(lock_);
     noise_ = probability;
+}
+
+void RadioSimulator::SetNoiseBytes(const std::vector<uint8_t>& bytes)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    noiseBytes_ = bytes;
+    nextNoiseByte_ = 0;
 }
 
 void RadioSimulator::SetLineRate(int bitsPerSecond)
@@ -485,24 +541,50 @@ bool RadioSimulator::Transmitting() const
 
 void RadioSimulator::Run()
 {
-    uint8_t buffer[512];
-    for (;;) {
-        const Clock::time_point now = Clock::now();
-        bool blocked = false;
-        const Clock::time_point wake = Transmit(now, blocked);
+    // Bytes are due to the microsecond. The default timer slack lets every
+    // wake-up come up to 50 us late, and on a paced line a late last byte
+    // delays the whole round trip.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    AskForShortTimeSlice();
 
-        pollfd fds[2] = {{stopFd_, POLLIN, 0},
-                         {master_, static_cast<short>(POLLIN | (blocked ? POLLOUT : 0)), 0}};
-        timespec timeout{};
-        timespec* limit = nullptr;
-        if (!blocked && wake != Clock::time_point::max()) {
-            const auto left = std::max(Clock::duration::zero(), wake - Clock::now());
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-            timeout.tv_sec = static_cast<time_t>(ns / 1000000000LL);
-            timeout.tv_nsec = static_cast<long>(ns % 1000000000LL);
-            limit = &timeout;
+    uint8_t buffer[512];
+    Clock::time_point armed = Clock::time_point::max(); // the timer's expiry
+    for (;;) {
+        bool blocked = false;
+        bool lastByte = false;
+        Clock::time_point wake = Transmit(Clock::now(), blocked, lastByte);
+        if (blocked) {
+            wake = Clock::time_point::max(); // POLLOUT wakes us instead
+        } else if (lastByte && wake != Clock::time_point::max()) {
+            // The program at the far end acts on a reply's last byte, so that
+            // one goes out on time: the timer wakes us a little early (a
+            // timer wake-up can come tens of microseconds late) and the rest
+            // is waited out on the clock.
+            if (wake - Clock::now() <= kLastByteLead) {
+                while (Clock::now() < wake) {
+                }
+                continue;
+            }
+            wake -= kLastByteLead;
         }
-        const int rc = ppoll(fds, 2, limit, nullptr);
+        if (wake != armed) {
+            // An absolute expiry: the time spent getting back here is not
+            // added to the wait, and one due in the past fires at once.
+            itimerspec when{}; // all zero disarms
+            if (wake != Clock::time_point::max()) {
+                const long long ns = std::max<long long>(1, wake.time_since_epoch().count());
+                when.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+                when.it_value.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+            }
+            if (timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &when, nullptr) != 0)
+                return;
+            armed = wake;
+        }
+
+        pollfd fds[3] = {{stopFd_, POLLIN, 0},
+                         {master_, static_cast<short>(POLLIN | (blocked ? POLLOUT : 0)), 0},
+                         {timerFd_, POLLIN, 0}};
+        const int rc = ::poll(fds, 3, -1);
         if (rc < 0) {
             if (errno == EINTR)
                 continue;
@@ -510,6 +592,11 @@ void RadioSimulator::Run()
         }
         if (fds[0].revents != 0)
             return;
+        if (fds[2].revents & POLLIN) {
+            uint64_t expiries = 0;
+            if (::read(timerFd_, &expiries, sizeof expiries) > 0)
+                armed = Clock::time_point::max(); // a one-shot timer is spent
+        }
         if (fds[1].revents & POLLIN) {
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
             if (n > 0)
@@ -634,12 +721,15 @@ void RadioSimulator::Reply(const std::vector<uint8_t>& payload, uint8_t code, ui
         return;
     Outgoing out;
     if (noise_ > 0 && std::uniform_real_distribution<double>(0.0, 1.0)(random_) < noise_) {
-        // A stray byte on the line, never one the far end could take for a
-        // marker or an escape.
+        // A stray byte on the line: any value, markers and the escape byte
+        // included, as a real line's noise would be.
         uint8_t stray;
-        do {
+        if (noiseBytes_.empty()) {
             stray = static_cast<uint8_t>(std::uniform_int_distribution<int>(0, 255)(random_));
-        } while (simframes::NeedsEscape(stray));
+        } else {
+            stray = noiseBytes_[nextNoiseByte_ % noiseBytes_.size()];
+            nextNoiseByte_ = (nextNoiseByte_ + 1) % noiseBytes_.size();
+        }
         out.bytes.push_back(stray);
     }
     if (!prefix.empty()) {
@@ -857,9 +947,16 @@ void RadioSimulator::WriteAt(int address, uint8_t value)
         memory_[static_cast<size_t>(address)] = value;
 }
 
-RadioSimulator::Clock::time_point RadioSimulator::Transmit(Clock::time_point now, bool& blocked)
+RadioSimulator::Clock::time_point RadioSimulator::Transmit(Clock::time_point now, bool& blocked,
+                                                           bool& lastByte)
 {
+    // A reply goes on the line once it is ready and the line is free. Its
+    // byte k has fully arrived at the far end at start + (k + 1) byte times
+    // and is written to the terminal then, not before. Each byte has its own
+    // due time counted from the start: a wake-up that came late writes every
+    // byte that has come due at once, and the next is due on time again.
     blocked = false;
+    lastByte = false;
     int rate;
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -877,12 +974,14 @@ RadioSimulator::Clock::time_point RadioSimulator::Transmit(Clock::time_point now
         }
         size_t count = out.bytes.size() - out.sent;
         if (rate > 0) {
-            size_t due = 0;
-            while (due < count && lineFree_ + perByte * static_cast<long long>(due + 1) <= now)
-                ++due;
-            if (due == 0)
+            // lineFree_ is when the last byte written had fully arrived.
+            const auto overdue = now - lineFree_;
+            const size_t due = overdue < perByte ? 0 : static_cast<size_t>(overdue / perByte);
+            if (due == 0) {
+                lastByte = count == 1;
                 return lineFree_ + perByte;
-            count = due;
+            }
+            count = std::min(count, due);
         }
         if (out.switchTo != 0 && !out.switched) {
             // Switched just before the last byte goes out, so a program that

@@ -21,6 +21,8 @@ struct SimOptions {
     bool wrongEcho = false;  // read replies echo address + 8
     double noise = 0;        // chance of a stray byte before each reply
     unsigned seed = 1;       // for the noise
+    // The stray bytes, taken in turn; empty: any byte value, at random.
+    std::vector<uint8_t> noiseBytes;
     int lineRate = 0;        // bits per second the output is paced at (0: unpaced)
     bool repeaterInput = false; // Family::Repeater: an input rather than an output repeater
 
@@ -76,6 +78,9 @@ public:
     void SetLateMs(int ms);
     void SetWrongEcho(bool wrong);
     void SetNoise(double probability);
+    // Restricts the stray bytes to these, taken in turn from the first on;
+    // empty: any value again.
+    void SetNoiseBytes(const std::vector<uint8_t>& bytes);
     void SetLineRate(int bitsPerSecond);
     // What the next level reading reports: signal strength and noise, 0-255.
     void SetLevels(int signal, int noise);
@@ -121,7 +126,16 @@ private:
     // Which firmware the radio is running; incoming bytes are handled by it.
     enum class Firmware { Application, BootLoader };
 
-    using Clock = std::chrono::steady_clock;
+    // The line's clock is CLOCK_MONOTONIC, the clock the line thread's timer
+    // counts in: a byte's due time is the timer's expiry, exactly.
+    struct Clock {
+        using duration = std::chrono::nanoseconds;
+        using rep = duration::rep;
+        using period = duration::period;
+        using time_point = std::chrono::time_point<Clock>;
+        static constexpr bool is_steady = true;
+        static time_point now() noexcept;
+    };
 
     struct Outgoing {
         Clock::time_point readyAt;
@@ -150,9 +164,10 @@ private:
     uint8_t BootStatus0();
     bool BootBusy() const { return Clock::now() < bootBusyUntil_; }
     void ApplyBootSpeed(int bitsPerSecond);
-    // Puts due bytes on the line; returns when next to wake (max() for never)
-    // and whether the line is full.
-    Clock::time_point Transmit(Clock::time_point now, bool& blocked);
+    // Puts due bytes on the line; returns when the next byte is due (max()
+    // for none), whether the line is full, and whether that next byte ends a
+    // reply (the byte a waiting program acts on).
+    Clock::time_point Transmit(Clock::time_point now, bool& blocked, bool& lastByte);
 
     const SimOptions::Family family_;
     const std::string saveFile_;
@@ -166,6 +181,8 @@ private:
     int lateMs_;
     bool wrongEcho_;
     double noise_;
+    std::vector<uint8_t> noiseBytes_;
+    size_t nextNoiseByte_ = 0;
     int lineRate_;
     int signalLevel_ = 100;
     int noiseLevel_ = 40;
@@ -216,5 +233,6 @@ private:
     int master_ = -1;
     int keepSlave_ = -1;
     int stopFd_ = -1;
+    int timerFd_ = -1; // expires when the next byte is due
     std::thread thread_;
 };

@@ -30,7 +30,11 @@ const char kUsage[] =
     "  --fail-after N    stop answering after N replies\n"
     "  --late MS         answer every request MS milliseconds late\n"
     "  --wrong-echo      read replies echo the address + 8\n"
-    "  --noise P         stray byte before a reply with probability P (0-1)\n"
+    "  --noise P         stray byte before a reply with probability P (0-1);\n"
+    "                    any value from 00 to FF, markers and escape included\n"
+    "  --noise-bytes L   stray bytes only from the comma-separated hex bytes L,\n"
+    "                    taken in turn (e.g. 7E,AA,CC; with --noise 1, one before\n"
+    "                    every reply)\n"
     "  --seed N          seed for the noise\n"
     "  --line-rate BPS   pace the output like a line at BPS bits per second\n"
     "\n"
@@ -67,6 +71,28 @@ bool ParseProbability(const char* text, double& value)
     char* end = nullptr;
     value = std::strtod(text, &end);
     return errno == 0 && end != text && *end == '\0' && value >= 0.0 && value <= 1.0;
+}
+
+// "7E,AA,CC": one to two hex digits (0x allowed) per byte.
+bool ParseByteList(const std::string& text, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    size_t at = 0;
+    for (;;) {
+        const size_t comma = text.find(',', at);
+        std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        if (item.size() > 2 && item[0] == '0' && (item[1] == 'x' || item[1] == 'X'))
+            item.erase(0, 2);
+        if (item.empty() || item.size() > 2)
+            return false;
+        for (char c : item)
+            if (!std::isxdigit(static_cast<unsigned char>(c)))
+                return false;
+        bytes.push_back(static_cast<uint8_t>(std::strtoul(item.c_str(), nullptr, 16)));
+        if (comma == std::string::npos)
+            return true;
+        at = comma + 1;
+    }
 }
 
 bool ParseIdCode(const std::string& text, std::vector<uint8_t>& id)
@@ -127,7 +153,7 @@ int main(int argc, char** argv)
         }
         const bool takesValue = arg == "--family" || arg == "--memory" || arg == "--ident"
             || arg == "--save" || arg == "--link" || arg == "--fail-after" || arg == "--late"
-            || arg == "--noise" || arg == "--seed" || arg == "--line-rate" || arg == "--boot-version"
+            || arg == "--noise" || arg == "--noise-bytes" || arg == "--seed" || arg == "--line-rate" || arg == "--boot-version"
             || arg == "--id-code" || arg == "--flash" || arg == "--save-flash" || arg == "--erase-ms"
             || arg == "--program-fail-at" || arg == "--corrupt-at";
         if (!takesValue)
@@ -173,6 +199,9 @@ int main(int argc, char** argv)
         } else if (arg == "--noise") {
             if (!ParseProbability(value, options.noise))
                 return BadArguments("--noise needs a probability from 0 to 1");
+        } else if (arg == "--noise-bytes") {
+            if (!ParseByteList(value, options.noiseBytes))
+                return BadArguments("--noise-bytes needs hex bytes such as 7E,AA,CC");
         } else if (arg == "--seed") {
             if (!ParseInt(value, 0, UINT_MAX, number))
                 return BadArguments("--seed needs a number");

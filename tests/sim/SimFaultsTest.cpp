@@ -1,18 +1,15 @@
 // The ways the simulated radio can be told to misbehave.
 #include "SimLine.h"
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 
 using std::chrono::milliseconds;
 
 namespace {
 
 constexpr const char* kReadByte50Reply = "00 00 32 00 CD 46 CC";
-
-bool IsSpecial(uint8_t b)
-{
-    return b == 0x7E || b == 0xAA || b == 0xCC;
-}
 
 } // namespace
 
@@ -130,36 +127,129 @@ TEST(SimFaults, CertainNoisePutsOneStrayByteBeforeEachReply)
         ASSERT_TRUE(r.line.Send(kReadByte50));
         const Bytes got = r.line.Read(8);
         ASSERT_EQ(got.size(), 8u);
-        EXPECT_FALSE(IsSpecial(got[0])) << Hex(got);
         EXPECT_EQ(Hex(Bytes(got.begin() + 1, got.end())), kReadByte50Reply);
     }
 }
 
+TEST(SimFaults, StrayBytesTakeEveryValueMarkersAndEscapeIncluded)
+{
+    SimOptions options;
+    options.noise = 1.0;
+    options.seed = 3;
+    RadioOnLine r(options);
+    ASSERT_TRUE(r.started);
+    // Drawn evenly from 256 values, all have come after about 1600 replies;
+    // missing one after 6000 has a chance of about 1 in 10^8.
+    std::set<uint8_t> seen;
+    for (int i = 0; i < 6000 && seen.size() < 256; ++i) {
+        ASSERT_TRUE(r.line.Send(kReadByte50));
+        const Bytes got = r.line.Read(8);
+        ASSERT_EQ(got.size(), 8u) << i;
+        ASSERT_EQ(Hex(Bytes(got.begin() + 1, got.end())), kReadByte50Reply) << i;
+        seen.insert(got[0]);
+    }
+    EXPECT_EQ(seen.size(), 256u);
+    for (uint8_t special : {0x7E, 0xAA, 0xCC})
+        EXPECT_EQ(seen.count(special), 1u) << int(special);
+}
+
+TEST(SimFaults, NoiseBytesAreTakenInTurnFromTheGivenList)
+{
+    SimOptions options;
+    options.noise = 1.0;
+    options.noiseBytes = {0x7E, 0xAA, 0xCC};
+    RadioOnLine r(options);
+    ASSERT_TRUE(r.started);
+    r.radio.SetMemory(0x40, {1, 2, 3, 4, 5, 6, 7, 8});
+    std::string line;
+    for (int i = 0; i < 4; ++i) {
+        line += r.line.Exchange(kReadByte50, 8) + " / ";
+        line += r.line.Exchange("00 00 40 00 BF 04 CC", 14) + " / ";
+    }
+    EXPECT_EQ(line,
+              "7E 00 00 32 00 CD 46 CC / AA 08 07 06 05 04 03 02 01 40 00 9B 04 CC / "
+              "CC 00 00 32 00 CD 46 CC / 7E 08 07 06 05 04 03 02 01 40 00 9B 04 CC / "
+              "AA 00 00 32 00 CD 46 CC / CC 08 07 06 05 04 03 02 01 40 00 9B 04 CC / "
+              "7E 00 00 32 00 CD 46 CC / AA 08 07 06 05 04 03 02 01 40 00 9B 04 CC / ");
+    // Every request was still understood.
+    EXPECT_EQ(r.radio.Requests().size(), 8u);
+    EXPECT_EQ(r.radio.RepliesSent(), 8);
+
+    // A new list starts from its first byte; an empty one means any byte.
+    r.radio.SetNoiseBytes({0x55});
+    EXPECT_EQ(r.line.Exchange(kReadByte50, 8), std::string("55 ") + kReadByte50Reply);
+    r.radio.SetNoiseBytes({});
+    const Bytes got = FromHex(r.line.Exchange(kReadByte50, 8));
+    ASSERT_EQ(got.size(), 8u);
+    EXPECT_EQ(Hex(Bytes(got.begin() + 1, got.end())), kReadByte50Reply);
+}
+
 namespace {
 
-// Sends count read-byte requests one at a time and returns all bytes that
-// came back.
-Bytes NoisyExchange(double noise, unsigned seed, int count)
+// The replies of a PMR radio to an escaped session's traffic, each as it came
+// off the line.
+std::vector<std::string> EscapedSession(const SimOptions& base)
+{
+    SimOptions options = base;
+    options.family = SimOptions::Family::Pmr;
+    RadioOnLine r(options);
+    EXPECT_TRUE(r.started);
+    // Memory that needs escaping: 0xAA, 0x7E and 0xCC at 0x100, 0x102, 0x107.
+    r.radio.SetMemory(0x100, {0xAA, 0x11, 0x7E, 0x22, 0x33, 0x44, 0x55, 0xCC});
+    std::vector<std::string> replies;
+    const size_t noise = base.noise > 0 ? 1 : 0;
+    replies.push_back(r.line.Exchange("03 00 00 00 FC 01 CC", 7 + noise));
+    EXPECT_TRUE(r.radio.EscapeMode());
+    // Read 8 at 0x100: b7..b0 = CC 55 44 33 22 7E 11 AA, three of them escaped.
+    replies.push_back(r.line.Exchange("00 00 00 01 FE 04 CC", 16 + noise));
+    // Read byte at 0x102: 7E, and a checksum of 7E too.
+    replies.push_back(r.line.Exchange("00 00 02 01 FC 46 CC", 9 + noise));
+    return replies;
+}
+
+} // namespace
+
+TEST(SimFaults, EscapedRepliesFollowTheStrayBytesIntact)
+{
+    const std::vector<std::string> clean = EscapedSession({});
+    ASSERT_EQ(clean.size(), 3u);
+    EXPECT_EQ(clean[0], "03 00 00 00 FC 01 CC");
+    EXPECT_EQ(clean[1], "7E EC 55 44 33 22 7E 5E 11 7E 8A 00 01 0B 04 CC");
+    EXPECT_EQ(clean[2], "7E 5E 00 02 01 7E 5E 46 CC");
+
+    SimOptions noisy;
+    noisy.noise = 1.0;
+    noisy.noiseBytes = {0x7E, 0xCC, 0xAA};
+    const std::vector<std::string> got = EscapedSession(noisy);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0], "7E " + clean[0]);
+    EXPECT_EQ(got[1], "CC " + clean[1]);
+    EXPECT_EQ(got[2], "AA " + clean[2]);
+}
+
+namespace {
+
+// Sends count read-byte requests one at a time and returns what came back
+// for each: the reply, with or without a stray byte before it.
+std::vector<Bytes> NoisyExchange(double noise, unsigned seed, int count)
 {
     SimOptions options;
     options.noise = noise;
     options.seed = seed;
     RadioOnLine r(options);
     EXPECT_TRUE(r.started);
-    Bytes all;
+    const Bytes reply = FromHex(kReadByte50Reply);
+    std::vector<Bytes> all;
     for (int i = 0; i < count; ++i) {
         EXPECT_TRUE(r.line.Send(kReadByte50));
-        // The reply is complete once its marker is in.
-        for (;;) {
+        // The reply is complete once the bytes in end with it; a stray byte
+        // can be anything, a marker too.
+        Bytes got = r.line.Read(reply.size());
+        if (got.size() == reply.size() && got != reply) {
             const Bytes more = r.line.Read(1);
-            if (more.empty()) {
-                ADD_FAILURE() << "reply " << i << " did not come";
-                return all;
-            }
-            all.push_back(more[0]);
-            if (more[0] == 0xCC)
-                break;
+            got.insert(got.end(), more.begin(), more.end());
         }
+        all.push_back(got);
     }
     return all;
 }
@@ -168,22 +258,16 @@ Bytes NoisyExchange(double noise, unsigned seed, int count)
 
 TEST(SimFaults, NoiseLetsEveryFrameThrough)
 {
-    const Bytes all = NoisyExchange(0.5, 7, 40);
+    const std::vector<Bytes> all = NoisyExchange(0.5, 7, 40);
+    ASSERT_EQ(all.size(), 40u);
     const Bytes reply = FromHex(kReadByte50Reply);
-    size_t at = 0;
-    int frames = 0;
     int stray = 0;
-    while (at < all.size()) {
-        if (all.size() - at >= reply.size() && std::equal(reply.begin(), reply.end(), all.begin() + static_cast<long>(at))) {
-            ++frames;
-            at += reply.size();
-        } else {
-            EXPECT_FALSE(IsSpecial(all[at]));
-            ++stray;
-            ++at;
-        }
+    for (const Bytes& got : all) {
+        ASSERT_GE(got.size(), reply.size());
+        EXPECT_LE(got.size(), reply.size() + 1);
+        EXPECT_TRUE(std::equal(reply.begin(), reply.end(), got.end() - static_cast<long>(reply.size()))) << Hex(got);
+        stray += static_cast<int>(got.size() - reply.size());
     }
-    EXPECT_EQ(frames, 40);
     EXPECT_GT(stray, 0);
     EXPECT_LT(stray, 40);
     // The same seed gives the same line.

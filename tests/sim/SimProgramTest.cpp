@@ -193,13 +193,14 @@ TEST(SimProgram, BadArgumentsExitWithTwo)
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"}, {"--late", "abc"}, {"--late"}, {"--family", "cb"},
         {"--noise", "1.5"}, {"--fail-after", "-1"}, {"--line-rate", "fast"},
+        {"--noise-bytes", "7E,,AA"}, {"--noise-bytes", "100"}, {"--noise-bytes", "G1"}, {"--noise-bytes", "7E,"},
     };
     for (const auto& args : cases) {
         SimProcess sim;
         ASSERT_TRUE(sim.Start(args));
-        EXPECT_TRUE(ExitedWith(sim.Wait(5000), 2)) << args[0];
-        EXPECT_FALSE(sim.err.empty()) << args[0];
-        EXPECT_TRUE(sim.out.empty()) << args[0];
+        EXPECT_TRUE(ExitedWith(sim.Wait(5000), 2)) << args[0] << " " << args.back();
+        EXPECT_FALSE(sim.err.empty()) << args[0] << " " << args.back();
+        EXPECT_TRUE(sim.out.empty()) << args[0] << " " << args.back();
     }
 }
 
@@ -209,6 +210,21 @@ TEST(SimProgram, HelpPrintsUsage)
     ASSERT_TRUE(sim.Start({"--help"}));
     EXPECT_TRUE(ExitedWith(sim.Wait(5000), 0));
     for (const char* option : {"--family", "--memory", "--ident", "--save", "--link", "--silent", "--fail-after",
-                               "--late", "--wrong-echo", "--noise", "--seed", "--line-rate"})
+                               "--late", "--wrong-echo", "--noise", "--noise-bytes", "--seed", "--line-rate"})
         EXPECT_NE(sim.out.find(option), std::string::npos) << option;
+}
+
+TEST(SimProgram, NoiseBytesPutTheListedStrayBytesBeforeReplies)
+{
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({"--noise", "1", "--noise-bytes", "7E,aa,0xCC"}));
+    const std::string path = sim.ReadLine(5000);
+    {
+        SimLine line(path);
+        ASSERT_TRUE(line.IsOpen()) << path << sim.err;
+        for (const char* stray : {"7E ", "AA ", "CC ", "7E "})
+            EXPECT_EQ(line.Exchange(kReadByte50, 8), stray + std::string("00 00 32 00 CD 46 CC"));
+    }
+    ASSERT_EQ(::kill(sim.Pid(), SIGTERM), 0);
+    EXPECT_TRUE(ExitedWith(sim.Wait(5000), 0)) << sim.err;
 }
