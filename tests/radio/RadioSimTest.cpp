@@ -195,6 +195,15 @@ TEST_P(RadioSimTest, SilentRadioAndLateReplies)
 TEST_P(RadioSimTest, NoiseOnTheLineDoesNotHideFrames)
 {
     sim->SetNoise(1.0);
+    if (Pmr()) {
+        // In the escaped session a stray 0x7E spoils the reply after it;
+        // every other value may come.
+        std::vector<uint8_t> values;
+        for (int v = 0; v < 256; ++v)
+            if (v != 0x7E)
+                values.push_back(static_cast<uint8_t>(v));
+        sim->SetNoiseBytes(values);
+    }
     ASSERT_TRUE(radio.OpenSession(true));
     std::vector<uint8_t> image(256);
     for (int a = 0; a < 256; a += 8)

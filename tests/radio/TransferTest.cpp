@@ -143,6 +143,59 @@ TEST_F(TransferTest, AReadReplyHoldingAFrameOfItsOwnIsNotTakenForTheAnswer)
     }
 }
 
+TEST_F(TransferTest, NoiseWithFrameBytesBeforeEveryReply)
+{
+    // A stray 0x7E, 0xAA or 0xCC before every reply, over a line paced like
+    // a real one (bytes one at a time) and unpaced. Outside escaping none of
+    // them hides a reply or passes for one. In an escaped PMR session 0xAA
+    // and 0xCC do no harm either; a stray 0x7E joins the reply's first byte
+    // as an escape and spoils that reply, which must fail the transfer,
+    // never put wrong bytes in the image.
+    struct Case {
+        SimOptions::Family family;
+        Deliverable d;
+        std::vector<uint8_t> noise;
+        int rate;
+        int last;
+        bool completes;
+    };
+    const Case cases[] = {
+        {SimOptions::Family::Telemetry, Deliverable::Telemetry, {0x7E, 0xAA, 0xCC}, 9600, 511, true},
+        {SimOptions::Family::Telemetry, Deliverable::Telemetry, {0x7E, 0xAA, 0xCC}, 0, 2047, true},
+        {SimOptions::Family::Pmr, Deliverable::Pmr, {0xAA, 0xCC}, 9600, 511, true},
+        {SimOptions::Family::Pmr, Deliverable::Pmr, {0xAA, 0xCC}, 0, 8191, true},
+        {SimOptions::Family::Pmr, Deliverable::Pmr, {0x7E}, 0, 511, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.d == Deliverable::Pmr ? "pmr" : "telemetry") << " rate " << c.rate
+                                        << " noise " << c.noise.size());
+        SimOptions options;
+        options.noise = 1.0;
+        options.noiseBytes = c.noise;
+        options.lineRate = c.rate;
+        if (radio)
+            radio->AttachPort(nullptr);
+        Open(c.family, c.d, options);
+        const bool pmr = c.d == Deliverable::Pmr;
+        if (pmr)
+            ASSERT_TRUE(radio->OpenSession(true));
+        Buffer image(c.last + 1);
+        MessageSink sink;
+        ImageTransfer transfer(*radio, cancel, !pmr);
+        transfer.Start(image, false, 0, c.last, &sink);
+        EXPECT_EQ(transfer.Wait(), c.completes);
+        const std::vector<uint8_t> memory = sim->Memory();
+        if (c.completes) {
+            EXPECT_EQ(image.bytes, std::vector<uint8_t>(memory.begin(), memory.begin() + c.last + 1));
+        } else {
+            // What was taken is right; the rest was never filled.
+            for (int a = 0; a <= c.last; ++a)
+                if (image.bytes[static_cast<size_t>(a)] != 0xFF)
+                    ASSERT_EQ(image.bytes[static_cast<size_t>(a)], memory[static_cast<size_t>(a)]) << a;
+        }
+    }
+}
+
 TEST_F(TransferTest, CancelSetBeforeTheFirstBlockReadsNothing)
 {
     Open(SimOptions::Family::Telemetry, Deliverable::Telemetry);
