@@ -30,9 +30,3 @@ int FrameLog::Pop(uint8_t* destination, int maximum)
         std::memcpy(destination, frame.data(), static_cast<size_t>(n));
     return n;
 }
-
-bool FrameLog::IsEmpty() const
-{
-    std::lock_guard<std::mutex> guard(lock_);
-    return frames_.empty();
-}

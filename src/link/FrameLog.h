@@ -18,9 +18,8 @@ public:
     // Takes the oldest frame: copies at most maximum of its bytes to
     // destination and returns how many were copied (0 when none is held).
     int Pop(uint8_t* destination, int maximum);
-    bool IsEmpty() const;
 
 private:
-    mutable std::mutex lock_;
+    std::mutex lock_;
     std::deque<std::vector<uint8_t>> frames_;
 };

@@ -1,5 +1,5 @@
 #include "link/Mtdeque.h"
-#include "link/Pktqueue.h"
+#include "link/FrameLog.h"
 
 #include <gtest/gtest.h>
 
@@ -177,47 +177,43 @@ TEST(MTdeque, ProducerAndConsumerThreadsKeepEveryByteInOrder)
     EXPECT_TRUE(ring.IsEmpty());
 }
 
-TEST(TPktQueue, EmptyQueueGivesZeroLength)
+TEST(FrameLog, FramesComeOutWholeOnceAndInOrder)
 {
-    TPktQueue queue;
-    uint8_t dst[4] = {9, 9, 9, 9};
-    EXPECT_EQ(queue.Get(dst), 0u);
-    EXPECT_EQ(dst[0], 9);
+    FrameLog log;
+    uint8_t dst[64] = {};
+    EXPECT_EQ(log.Pop(dst, sizeof dst), 0);
+    const auto a = Pattern(7, 1);
+    const auto b = Pattern(24, 2);
+    const auto c = Pattern(1, 3);
+    for (const auto* f : {&a, &b, &c})
+        ASSERT_TRUE(log.Push(f->data(), static_cast<int>(f->size())));
+    EXPECT_FALSE(log.Push(a.data(), 0)); // nothing to log
+    for (const auto* f : {&a, &b, &c}) {
+        const int n = log.Pop(dst, sizeof dst);
+        ASSERT_EQ(n, static_cast<int>(f->size()));
+        EXPECT_EQ(std::vector<uint8_t>(dst, dst + n), *f);
+    }
+    EXPECT_EQ(log.Pop(dst, sizeof dst), 0);
+
+    // A frame longer than the room given is cut, and taken all the same.
+    ASSERT_TRUE(log.Push(b.data(), 24));
+    ASSERT_TRUE(log.Push(c.data(), 1));
+    EXPECT_EQ(log.Pop(dst, 10), 10);
+    EXPECT_EQ(std::vector<uint8_t>(dst, dst + 10), std::vector<uint8_t>(b.begin(), b.begin() + 10));
+    EXPECT_EQ(log.Pop(dst, sizeof dst), 1);
+    EXPECT_EQ(dst[0], c[0]);
 }
 
-TEST(TPktQueue, GetReturnsTheLastFramePut)
+TEST(FrameLog, AFullLogRefusesTheNextFrame)
 {
-    TPktQueue queue;
-    const uint8_t first[5] = {0x01, 0x02, 0x03, 0x04, 0x05};
-    const uint8_t second[3] = {0xAA, 0xBB, 0xCC};
-    queue.Put(first, 5);
-    uint8_t dst[8] = {};
-    ASSERT_EQ(queue.Get(dst), 5u);
-    EXPECT_EQ(std::vector<uint8_t>(dst, dst + 5), std::vector<uint8_t>(first, first + 5));
-
-    queue.Put(second, 3);
-    uint8_t again[8] = {};
-    ASSERT_EQ(queue.Get(again), 3u);
-    EXPECT_EQ(std::vector<uint8_t>(again, again + 3), std::vector<uint8_t>(second, second + 3));
-    EXPECT_EQ(again[3], 0);
-
-    // Get does not take the frame away.
-    EXPECT_EQ(queue.Get(again), 3u);
-    queue.Put(second, 0);
-    EXPECT_EQ(queue.Get(again), 0u);
-}
-
-TEST(TPktQueue, StoresAtMost1024ButReportsTheLengthPut)
-{
-    TPktQueue queue;
-    const auto frame = Pattern(1500, 4);
-    queue.Put(frame.data(), 1500);
-    std::vector<uint8_t> dst(1500, 0x5A);
-    EXPECT_EQ(queue.Get(dst.data()), 1500u);
-    EXPECT_EQ(std::vector<uint8_t>(dst.begin(), dst.begin() + 1024),
-              std::vector<uint8_t>(frame.begin(), frame.begin() + 1024));
-    EXPECT_EQ(dst[1024], 0x5A);
-    EXPECT_EQ(dst[1499], 0x5A);
+    FrameLog log;
+    const uint8_t byte = 0x42;
+    for (size_t i = 0; i < FrameLog::kMaxFrames; ++i)
+        ASSERT_TRUE(log.Push(&byte, 1)) << i;
+    EXPECT_FALSE(log.Push(&byte, 1));
+    uint8_t dst[4];
+    EXPECT_EQ(log.Pop(dst, 4), 1);
+    EXPECT_TRUE(log.Push(&byte, 1));
 }
 
 } // namespace
