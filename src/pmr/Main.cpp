@@ -276,9 +276,10 @@ void Tfrm4100::Timer1Timer()
     status_->Tick();
 }
 
-bool Tfrm4100::ShowMessage(const QString& text, const QString& caption, Dialogs::Buttons buttons, Dialogs::Icon icon)
+bool Tfrm4100::ShowMessage(const QString& text, const QString& caption, Dialogs::Buttons buttons, Dialogs::Icon icon,
+                           Dialogs::DefaultButton defaultButton)
 {
-    const Dialogs::Answer a = dialogs_.Message(this, text, caption, buttons, icon);
+    const Dialogs::Answer a = dialogs_.Message(this, text, caption, buttons, icon, defaultButton);
     return a == Dialogs::Answer::Ok || a == Dialogs::Answer::Yes;
 }
 
@@ -416,13 +417,13 @@ bool Tfrm4100::ConfirmReviveStunned()
 bool Tfrm4100::ConfirmNotPmr()
 {
     return ShowMessage(QString::fromUtf8(ProgrammerText::kNotPmr), QStringLiteral("Wrong radio type"),
-                       Dialogs::Buttons::OkCancel, Dialogs::Icon::Warning);
+                       Dialogs::Buttons::OkCancel, Dialogs::Icon::Warning, Dialogs::DefaultButton::Cancel);
 }
 
 bool Tfrm4100::ConfirmLayoutLoss(LayoutLoss loss)
 {
     return ShowMessage(LayoutLossText(loss), QStringLiteral("Write radio"), Dialogs::Buttons::OkCancel,
-                       Dialogs::Icon::None);
+                       Dialogs::Icon::None, Dialogs::DefaultButton::Cancel);
 }
 
 void Tfrm4100::SetExtendedLayout(bool extended)
@@ -478,7 +479,8 @@ void Tfrm4100::btnFileOpenClick()
         SetImageCommandsEnabled(false);
         if (!ShowMessage(QStringLiteral("Unknown radio type in mem-file.\n\nPlease ensure correct mem-file is being "
                                         "used for the radio type.\nContinue anyway?"),
-                         QStringLiteral("Read file"), Dialogs::Buttons::OkCancel, Dialogs::Icon::Warning))
+                         QStringLiteral("Read file"), Dialogs::Buttons::OkCancel, Dialogs::Icon::Warning,
+                         Dialogs::DefaultButton::Cancel))
             return;
         image_.Buffer().SetByte(RadioIdent::kRadioTypeAddress, RadioIdent::kTypePmr);
     }

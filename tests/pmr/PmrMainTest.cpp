@@ -318,6 +318,66 @@ TEST_F(PmrMain, FileOfAnotherTypeIsTakenOnContinue)
     EXPECT_FALSE(w.ImageCommandsEnabled());
 }
 
+// Questions whose OK goes on with something risky make Cancel the button
+// Enter presses; the others keep OK.
+TEST_F(PmrMain, RiskyQuestionsHaveCancelAsTheirDefault)
+{
+    using Default = Dialogs::DefaultButton;
+    WriteFile(QStringLiteral("def41p.mem"), MakeImage(8192));
+    pmr::Tfrm4100& w = Start();
+
+    // A radio of another type at Read.
+    sim_->SetMemory(50, {0});
+    dialogs_.messages.clear();
+    dialogs_.AnswerNext(Answer::Ok);
+    dialogs_.AnswerNext(Answer::Cancel);
+    w.btnReadRadioClick();
+    ASSERT_EQ(dialogs_.messages.size(), 2);
+    EXPECT_EQ(dialogs_.messages[0].defaultButton, Default::Standard);
+    EXPECT_EQ(dialogs_.messages[1].caption, QStringLiteral("Wrong radio type"));
+    EXPECT_EQ(dialogs_.messages[1].defaultButton, Default::Cancel);
+    EXPECT_TRUE(LeftProgrammingMode());
+    sim_->SetMemory(50, {2});
+
+    // Firmware of another family at Write.
+    sim_->SetIdent("QL4100T v2.10");
+    dialogs_.messages.clear();
+    dialogs_.AnswerNext(Answer::Ok);
+    dialogs_.AnswerNext(Answer::Cancel);
+    w.btnWriteRadioClick();
+    ASSERT_EQ(dialogs_.messages.size(), 2);
+    EXPECT_EQ(dialogs_.messages[0].defaultButton, Default::Standard);
+    EXPECT_EQ(dialogs_.messages[1].caption, QStringLiteral("Warning"));
+    EXPECT_EQ(dialogs_.messages[1].defaultButton, Default::Cancel);
+    sim_->SetIdent("QL4100P v3.01");
+
+    // Both layout-loss warnings.
+    for (uint8_t hardware : {uint8_t{0x70}, uint8_t{0x80}}) {
+        SCOPED_TRACE(hardware);
+        sim_->SetMemory(40, {hardware});
+        dialogs_.messages.clear();
+        dialogs_.AnswerNext(Answer::Ok);
+        dialogs_.AnswerNext(Answer::Cancel);
+        w.btnWriteRadioClick();
+        ASSERT_EQ(dialogs_.messages.size(), 2);
+        EXPECT_EQ(dialogs_.messages[1].caption, QStringLiteral("Write radio"));
+        EXPECT_EQ(dialogs_.messages[1].defaultButton, Default::Cancel);
+        EXPECT_TRUE(LeftProgrammingMode());
+    }
+
+    // A file of another radio type.
+    const QString path = WriteFile(QStringLiteral("data.mem"), MakeImage(2048, 1));
+    dialogs_.messages.clear();
+    dialogs_.ChooseFile(path);
+    dialogs_.AnswerNext(Answer::Ok);
+    dialogs_.AnswerNext(Answer::Cancel);
+    w.btnFileOpenClick();
+    ASSERT_EQ(dialogs_.messages.size(), 2);
+    EXPECT_EQ(dialogs_.messages[0].defaultButton, Default::Standard);
+    EXPECT_EQ(dialogs_.messages[1].caption, QStringLiteral("Read file"));
+    EXPECT_EQ(dialogs_.messages[1].defaultButton, Default::Cancel);
+}
+
 TEST_F(PmrMain, SetDefaultFilenameAsksWithItsOwnText)
 {
     WriteFile(QStringLiteral("def41p.mem"), MakeImage(2048));
