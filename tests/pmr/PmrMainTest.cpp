@@ -9,6 +9,7 @@
 #include "ui_Pktmon.h"
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include "ui/ProgramEntry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -395,6 +396,13 @@ TEST_F(PmrMain, SetDefaultFilenameAsksWithItsOwnText)
     EXPECT_EQ(ImageBytes(), MakeImage(8192));
 }
 
+TEST_F(PmrMain, FirstCopyTakesItsTitleWithoutAddingItToCaptions)
+{
+    EXPECT_EQ(RunQl4100p(dialogs_, {}, false), 0);
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("QL4100/4120/4300/4320 PMR Dealer Software"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
 TEST_F(PmrMain, SecondCopyNamesThePmrProgram)
 {
     SingleInstance running;
@@ -406,7 +414,8 @@ TEST_F(PmrMain, SecondCopyNamesThePmrProgram)
     EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("The program is already running"));
     EXPECT_EQ(dialogs_.messages[0].caption, QStringLiteral("QL4100/4120/4300/4320 PMR Dealer Software"));
     EXPECT_TRUE(QTest::qWaitFor([&raised] { return raised == 1; }, 5000));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("QL41/43x0 run another"));
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("QL41/43x0 run another"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
 } // namespace
