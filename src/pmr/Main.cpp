@@ -11,6 +11,7 @@
 #include "radio/Com_port.h"
 #include "radio/Fw_version.h"
 #include "ui/About.h"
+#include "ui/AccessKeys.h"
 #include "ui/HelpPanel.h"
 #include "ui/MainWindowParts.h"
 #include "ui_Main.h"
@@ -62,6 +63,10 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
 
     status_ = new StatusPanels(ui_->StatusBar, QStringLiteral("StatusPanel1"), QStringLiteral("StatusPanel2"), this);
     statusPanel1_ = status_->Message();
+
+    // Alt+letter opens the menu whose title has the letter, before a button
+    // that shares it.
+    new MenuAccessKeys(this, ui_->menubar);
 
     help_ = new HelpPanel(ui_->HelpText, this);
     const std::pair<QWidget*, const char*> lines[] = {
