@@ -4,17 +4,77 @@
 #include "radio/Autodetect.h"
 #include "radio/Com_port.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QToolTip>
 #include <QTime>
 #include <QTimer>
 #include <QWidget>
 
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent)
+{
+    // A file name is never markup.
+    setTextFormat(Qt::PlainText);
+}
+
+QRect ElidedLabel::TextRect() const
+{
+    const int m = margin();
+    return contentsRect().adjusted(m, m, -m, -m);
+}
+
+QString ElidedLabel::ShownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, TextRect().width());
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    // Room for the ellipsis; the rest comes from the window.
+    const QSize full = QLabel::minimumSizeHint();
+    const int frame = width() - TextRect().width();
+    return {std::min(full.width(), fontMetrics().horizontalAdvance(QStringLiteral("…")) + frame), full.height()};
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    return {minimumSizeHint().width(), QLabel::sizeHint().height()};
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawFrame(&painter);
+    style()->drawItemText(&painter, TextRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), ShownText(), foregroundRole());
+}
+
+bool ElidedLabel::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        // The whole message, only while part of it is hidden.
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (ShownText() != text()) {
+            QToolTip::showText(help->globalPos(), text(), this, TextRect());
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QLabel::event(event);
+}
+
 StatusPanels::StatusPanels(QStatusBar* bar, const QString& messageName, const QString& clockName, QObject* parent)
     : QObject(parent)
 {
-    message_ = new QLabel(bar);
+    message_ = new ElidedLabel(bar);
     message_->setObjectName(messageName);
     clock_ = new QLabel(QStringLiteral("12:00:00"), bar);
     clock_->setObjectName(clockName);

@@ -379,6 +379,25 @@ TEST_F(PmrMain, RiskyQuestionsHaveCancelAsTheirDefault)
     EXPECT_EQ(dialogs_.messages[1].defaultButton, Default::Cancel);
 }
 
+TEST_F(PmrMain, LongFileNameDoesNotWidenTheWindow)
+{
+    WriteFile(QStringLiteral("def41p.mem"), MakeImage(2048));
+    pmr::Tfrm4100& w = Start();
+    const int width = w.width();
+    const QString folder = QString(120, QLatin1Char('f'));
+    ASSERT_TRUE(QDir(work_.path()).mkpath(folder));
+    const QString path =
+        WriteFile(folder + QLatin1Char('/') + QString(200, QLatin1Char('n')) + QStringLiteral(".mem"), MakeImage(2048));
+    dialogs_.ChooseFile(path);
+    w.btnFileOpenClick();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("File loaded: ") + path);
+    EXPECT_EQ(w.width(), width);
+    EXPECT_LE(w.minimumSizeHint().width(), width);
+}
+
 TEST_F(PmrMain, SetDefaultFilenameAsksWithItsOwnText)
 {
     WriteFile(QStringLiteral("def41p.mem"), MakeImage(2048));

@@ -226,3 +226,20 @@ TEST_F(MainFileCommands, HelpLinesFollowTheMouseAndTheFocus)
     QCoreApplication::sendEvent(window_->Form().lblRadioType, &enter);
     EXPECT_EQ(window_->HelpLine(), QString());
 }
+
+TEST_F(MainFileCommands, LongFileNameDoesNotWidenTheWindow)
+{
+    const int width = window_->width();
+    const QString folder = QString(120, QLatin1Char('f'));
+    ASSERT_TRUE(QDir(work_.path()).mkpath(folder));
+    const QString path = WriteFile(folder + QLatin1Char('/') + QString(200, QLatin1Char('n')) + QStringLiteral(".mem"),
+                                   MakeImage(0));
+    dialogs_.ChooseFile(path);
+    window_->btnFileOpenClick();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    EXPECT_EQ(window_->StatusText(0), QStringLiteral("File loaded: ") + path);
+    EXPECT_EQ(window_->width(), width);
+    EXPECT_LE(window_->minimumSizeHint().width(), width);
+}
