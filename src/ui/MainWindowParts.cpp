@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QStatusBar>
 #include <QStyle>
@@ -86,9 +87,42 @@ StatusPanels::StatusPanels(QStatusBar* bar, const QString& messageName, const QS
     timer_->start();
 }
 
+QString ClockFormat(const QLocale& locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    // Drop the time-zone fields (runs of 't'); text in quotes is literal.
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            out += c;
+    }
+    // What framed the zone goes with it: "H:mm:ss (t)", "t HH:mm:ss".
+    out.replace(QStringLiteral("()"), QString());
+    out = out.simplified();
+    // A long format without seconds gets them after the minutes.
+    bool seconds = false;
+    quoted = false;
+    int minutesEnd = -1;
+    for (int i = 0; i < out.size(); ++i) {
+        if (out[i] == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && out[i] == QLatin1Char('s'))
+            seconds = true;
+        else if (!quoted && out[i] == QLatin1Char('m'))
+            minutesEnd = i + 1;
+    }
+    if (!seconds && minutesEnd > 0)
+        out.insert(minutesEnd, QStringLiteral(":ss"));
+    return out;
+}
+
 void StatusPanels::Tick()
 {
-    clock_->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    const QLocale system = QLocale::system();
+    clock_->setText(system.toString(QTime::currentTime(), ClockFormat(system)));
 }
 
 void SetCommandEnabled(QObject* control, bool wanted, const QSet<QString>& built)

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 
+class QLocale;
 class QStatusBar;
 class QTimer;
 class TfrmAutoDetect;
@@ -34,8 +35,13 @@ private:
     QRect TextRect() const;
 };
 
-// The two-panel status bar: messages on the left, the time of day on the
-// right, rewritten every second by a timer that runs from the start.
+// The clock's format: the locale's long time format, which has the seconds,
+// without its time zone ("h:mm:ss AP t" gives "h:mm:ss AP").
+QString ClockFormat(const QLocale& locale);
+
+// The two-panel status bar: messages on the left, the time of day in the
+// system's time format on the right, rewritten every second by a timer that
+// runs from the start.
 class StatusPanels : public QObject {
     Q_OBJECT
 public:

@@ -2,6 +2,8 @@
 #include "ui/MainWindowParts.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QLocale>
 #include <QHelpEvent>
 #include <QMainWindow>
 #include <QScreen>
@@ -82,6 +84,57 @@ TEST(StatusPanels, MessageIsPlainText)
     Window w;
     w.panels->Message()->setText(QStringLiteral("File loaded: <b>radio</b>.mem"));
     EXPECT_EQ(w.panels->Message()->textFormat(), Qt::PlainText);
+}
+
+TEST(ClockFormat, TheLocalesLongTimeFormatWithoutTheTimeZone)
+{
+    struct Case {
+        const char* locale;
+        const char* format;
+        const char* shown; // 13:02:03
+    };
+    const Case cases[] = {
+        {"C", "HH:mm:ss", "13:02:03"},
+        {"en_US", "h:mm:ss AP", "1:02:03 PM"},
+        {"en_GB", "HH:mm:ss", "13:02:03"},
+        {"fi_FI", "H.mm.ss", "13.02.03"},
+        {"da_DK", "HH.mm.ss", "13.02.03"},
+        {"zh_CN", "HH:mm:ss", "13:02:03"},     // the zone comes first there
+        {"es_ES", "H:mm:ss", "13:02:03"},      // and in brackets here
+        {"bg_BG", "H:mm:ss 'ч'.", "13:02:03 ч."}, // quoted text stays
+        {"fr_CA", "HH 'h' mm 'min' ss 's'", "13 h 02 min 03 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const QLocale locale{QString::fromLatin1(c.locale)};
+        EXPECT_EQ(ClockFormat(locale), QString::fromUtf8(c.format));
+        EXPECT_EQ(locale.toString(QTime(13, 2, 3), ClockFormat(locale)), QString::fromUtf8(c.shown));
+    }
+}
+
+// Run by the suite in its own locale and again under other system locales
+// (see CMakeLists.txt).
+TEST(StatusPanels, ClockShowsTheSystemsTimeFormat)
+{
+    QStatusBar bar;
+    StatusPanels panels(&bar, QStringLiteral("StatusPanel0"), QStringLiteral("StatusPanel1"), &bar);
+    EXPECT_EQ(panels.Clock()->text(), QStringLiteral("12:00:00"));
+
+    const QLocale system = QLocale::system();
+    const QDateTime before = QDateTime::currentDateTime();
+    panels.Tick();
+    const QDateTime after = QDateTime::currentDateTime();
+    const QString text = panels.Clock()->text();
+
+    const QTime shown = system.toTime(text, system.timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed());
+    ASSERT_TRUE(shown.isValid()) << text.toStdString() << " in " << system.name().toStdString();
+    if (before.date() == after.date()) {
+        EXPECT_GE(shown, before.time().addMSecs(-before.time().msec()));
+        EXPECT_LE(shown, after.time());
+    }
+    const QString zone = before.timeZoneAbbreviation();
+    if (!zone.isEmpty())
+        EXPECT_FALSE(text.contains(zone)) << text.toStdString();
 }
 
 } // namespace
