@@ -11,6 +11,7 @@
 #include "radio/Com_port.h"
 #include "radio/Fw_version.h"
 #include "ui/About.h"
+#include "ui/AccessKeys.h"
 #include "ui/HelpPanel.h"
 #include "ui/MainWindowParts.h"
 #include "ui_Main.h"
@@ -62,6 +63,10 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
 
     status_ = new StatusPanels(ui_->StatusBar, QStringLiteral("StatusPanel1"), QStringLiteral("StatusPanel2"), this);
     statusPanel1_ = status_->Message();
+
+    // Alt+letter opens the menu whose title has the letter, before a button
+    // that shares it.
+    new MenuAccessKeys(this, ui_->menubar);
 
     help_ = new HelpPanel(ui_->HelpText, this);
     const std::pair<QWidget*, const char*> lines[] = {
@@ -289,9 +294,10 @@ void Tfrm4100::Timer1Timer()
     status_->Tick();
 }
 
-bool Tfrm4100::ShowMessage(const QString& text, const QString& caption, Dialogs::Buttons buttons, Dialogs::Icon icon)
+bool Tfrm4100::ShowMessage(const QString& text, const QString& caption, Dialogs::Buttons buttons, Dialogs::Icon icon,
+                           Dialogs::DefaultButton defaultButton)
 {
-    const Dialogs::Answer a = dialogs_.Message(this, text, caption, buttons, icon);
+    const Dialogs::Answer a = dialogs_.Message(this, text, caption, buttons, icon, defaultButton);
     return a == Dialogs::Answer::Ok || a == Dialogs::Answer::Yes;
 }
 
@@ -438,13 +444,13 @@ bool Tfrm4100::ConfirmReviveStunned()
 bool Tfrm4100::ConfirmNotPmr()
 {
     return ShowMessage(QString::fromUtf8(ProgrammerText::kNotPmr), QStringLiteral("Wrong radio type"),
-                       Dialogs::Buttons::OkCancel, Dialogs::Icon::Warning);
+                       Dialogs::Buttons::OkCancel, Dialogs::Icon::Warning, Dialogs::DefaultButton::Cancel);
 }
 
 bool Tfrm4100::ConfirmLayoutLoss(LayoutLoss loss)
 {
     return ShowMessage(LayoutLossText(loss), QStringLiteral("Write radio"), Dialogs::Buttons::OkCancel,
-                       Dialogs::Icon::None);
+                       Dialogs::Icon::None, Dialogs::DefaultButton::Cancel);
 }
 
 void Tfrm4100::SetExtendedLayout(bool extended)
@@ -500,7 +506,8 @@ void Tfrm4100::btnFileOpenClick()
         SetImageCommandsEnabled(false);
         if (!ShowMessage(QStringLiteral("Unknown radio type in mem-file.\n\nPlease ensure correct mem-file is being "
                                         "used for the radio type.\nContinue anyway?"),
-                         QStringLiteral("Read file"), Dialogs::Buttons::OkCancel, Dialogs::Icon::Warning))
+                         QStringLiteral("Read file"), Dialogs::Buttons::OkCancel, Dialogs::Icon::Warning,
+                         Dialogs::DefaultButton::Cancel))
             return;
         image_.Buffer().SetByte(RadioIdent::kRadioTypeAddress, RadioIdent::kTypePmr);
     }

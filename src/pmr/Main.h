@@ -133,7 +133,8 @@ private:
     void ApplyCommandStates();
     void SetBandLabel();
     bool IsPmrImage() const;
-    bool ShowMessage(const QString& text, const QString& caption, Dialogs::Buttons buttons, Dialogs::Icon icon);
+    bool ShowMessage(const QString& text, const QString& caption, Dialogs::Buttons buttons, Dialogs::Icon icon,
+                     Dialogs::DefaultButton defaultButton = Dialogs::DefaultButton::Standard);
     Dialogs::FileRequest OpenRequest(const QString& title, const QString& initialPath) const;
 
     Dialogs& dialogs_;

@@ -10,7 +10,7 @@ bool ConfirmFirmwareMismatch(Dialogs& dialogs, QWidget* parent, const QString& i
 {
     return dialogs.Message(parent, FirmwareMismatchText(ident, imageRadioType, imageRepeaterFlags),
                            QStringLiteral("Warning"), Dialogs::Buttons::OkCancel,
-                           Dialogs::Icon::Warning)
+                           Dialogs::Icon::Warning, Dialogs::DefaultButton::Cancel)
            == Dialogs::Answer::Ok;
 }
 

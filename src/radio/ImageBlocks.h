@@ -14,6 +14,9 @@ public:
 };
 
 // Writes the first size bytes of an image to a programming file. The file
-// is replaced only when every byte reached the disk: a failed save leaves
-// any existing file as it was. errorText receives the reason on failure.
+// is written to a temporary beside it and replaced only when every byte
+// reached the disk: a failed save leaves any existing file as it was. Where
+// no temporary can be made beside it (a name too long for the temporary's
+// longer one, a folder the user cannot create files in) the file is written
+// in place instead of not at all. errorText receives the reason on failure.
 bool SaveImageBlocks(const ImageBlocks& image, int size, const QString& fileName, QString* errorText = nullptr);

@@ -10,6 +10,7 @@
 #include "radio/Com_port.h"
 #include "radio/Fw_version.h"
 #include "platform/WindowMessages.h"
+#include "ui/AccessKeys.h"
 #include "ui/HelpPanel.h"
 #include "ui/MainWindowParts.h"
 #include "ui_Main.h"
@@ -67,6 +68,10 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, QWidget* parent)
 
     status_ = new StatusPanels(ui_->StatusBar, QStringLiteral("StatusPanel0"), QStringLiteral("StatusPanel1"), this);
     statusPanel0_ = status_->Message();
+
+    // Alt+letter opens the menu whose title has the letter, before a button
+    // that shares it.
+    new MenuAccessKeys(this, ui_->menubar);
 
     help_ = new HelpPanel(ui_->HelpText, this);
     ui_->HelpText->setPlainText(QStringLiteral("Help messages..."));

@@ -4,8 +4,8 @@
 #include <QMessageBox>
 #include <QStringList>
 
-Dialogs::Answer QtDialogs::Message(QWidget* parent, const QString& text, const QString& caption,
-                                   Buttons buttons, Icon icon)
+Dialogs::Answer QtDialogs::ShowMessage(QWidget* parent, const QString& text, const QString& caption,
+                                       Buttons buttons, Icon icon, DefaultButton defaultButton)
 {
     QMessageBox box(parent);
     box.setWindowTitle(caption);
@@ -24,6 +24,12 @@ Dialogs::Answer QtDialogs::Message(QWidget* parent, const QString& text, const Q
     case Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    }
+    if (defaultButton == DefaultButton::Cancel) {
+        const QMessageBox::StandardButton decline =
+            (box.standardButtons() & QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
+        if (box.button(decline))
+            box.setDefaultButton(decline);
     }
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;

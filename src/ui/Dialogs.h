@@ -14,6 +14,10 @@ public:
     enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
     enum class Icon { None, Information, Warning, Question, Error };
     enum class Answer { Ok, Cancel, Yes, No };
+    // The button Enter presses. A question whose OK goes on with something
+    // risky makes Cancel (No where there is no Cancel) the default, so Enter
+    // does not go ahead; every other message keeps the box's usual default.
+    enum class DefaultButton { Standard, Cancel };
 
     struct FileRequest {
         QString title;
@@ -27,22 +31,31 @@ public:
 
     virtual ~Dialogs() = default;
 
-    virtual Answer Message(QWidget* parent, const QString& text, const QString& caption,
-                           Buttons buttons, Icon icon) = 0;
+    Answer Message(QWidget* parent, const QString& text, const QString& caption, Buttons buttons, Icon icon,
+                   DefaultButton defaultButton = DefaultButton::Standard)
+    {
+        return ShowMessage(parent, text, caption, buttons, icon, defaultButton);
+    }
     // The chosen file, or an empty string when the user cancelled.
     virtual QString OpenFile(QWidget* parent, const FileRequest& request) = 0;
     virtual QString SaveFile(QWidget* parent, const FileRequest& request) = 0;
+
+protected:
+    virtual Answer ShowMessage(QWidget* parent, const QString& text, const QString& caption, Buttons buttons,
+                               Icon icon, DefaultButton defaultButton) = 0;
 };
 
 // Dialogs shown on screen with QMessageBox and QFileDialog.
 class QtDialogs : public Dialogs {
 public:
-    Answer Message(QWidget* parent, const QString& text, const QString& caption, Buttons buttons,
-                   Icon icon) override;
     QString OpenFile(QWidget* parent, const FileRequest& request) override;
     QString SaveFile(QWidget* parent, const FileRequest& request) override;
 
     // "Programming Files (*.mem)|*.mem|All Files (*.*)|*.*" in Qt's form:
     // "Programming Files (*.mem);;All Files (*.*)".
     static QString QtFilter(const QString& filter);
+
+protected:
+    Answer ShowMessage(QWidget* parent, const QString& text, const QString& caption, Buttons buttons, Icon icon,
+                       DefaultButton defaultButton) override;
 };

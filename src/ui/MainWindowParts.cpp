@@ -4,17 +4,78 @@
 #include "radio/Autodetect.h"
 #include "radio/Com_port.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLocale>
+#include <QPainter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QToolTip>
 #include <QTime>
 #include <QTimer>
 #include <QWidget>
 
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent)
+{
+    // A file name is never markup.
+    setTextFormat(Qt::PlainText);
+}
+
+QRect ElidedLabel::TextRect() const
+{
+    const int m = margin();
+    return contentsRect().adjusted(m, m, -m, -m);
+}
+
+QString ElidedLabel::ShownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, TextRect().width());
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    // Room for the ellipsis; the rest comes from the window.
+    const QSize full = QLabel::minimumSizeHint();
+    const int frame = width() - TextRect().width();
+    return {std::min(full.width(), fontMetrics().horizontalAdvance(QStringLiteral("…")) + frame), full.height()};
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    return {minimumSizeHint().width(), QLabel::sizeHint().height()};
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawFrame(&painter);
+    style()->drawItemText(&painter, TextRect(), QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), ShownText(), foregroundRole());
+}
+
+bool ElidedLabel::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        // The whole message, only while part of it is hidden.
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (ShownText() != text()) {
+            QToolTip::showText(help->globalPos(), text(), this, TextRect());
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QLabel::event(event);
+}
+
 StatusPanels::StatusPanels(QStatusBar* bar, const QString& messageName, const QString& clockName, QObject* parent)
     : QObject(parent)
 {
-    message_ = new QLabel(bar);
+    message_ = new ElidedLabel(bar);
     message_->setObjectName(messageName);
     clock_ = new QLabel(QStringLiteral("12:00:00"), bar);
     clock_->setObjectName(clockName);
@@ -26,9 +87,42 @@ StatusPanels::StatusPanels(QStatusBar* bar, const QString& messageName, const QS
     timer_->start();
 }
 
+QString ClockFormat(const QLocale& locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    // Drop the time-zone fields (runs of 't'); text in quotes is literal.
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            out += c;
+    }
+    // What framed the zone goes with it: "H:mm:ss (t)", "t HH:mm:ss".
+    out.replace(QStringLiteral("()"), QString());
+    out = out.simplified();
+    // A long format without seconds gets them after the minutes.
+    bool seconds = false;
+    quoted = false;
+    int minutesEnd = -1;
+    for (int i = 0; i < out.size(); ++i) {
+        if (out[i] == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && out[i] == QLatin1Char('s'))
+            seconds = true;
+        else if (!quoted && out[i] == QLatin1Char('m'))
+            minutesEnd = i + 1;
+    }
+    if (!seconds && minutesEnd > 0)
+        out.insert(minutesEnd, QStringLiteral(":ss"));
+    return out;
+}
+
 void StatusPanels::Tick()
 {
-    clock_->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    const QLocale system = QLocale::system();
+    clock_->setText(system.toString(QTime::currentTime(), ClockFormat(system)));
 }
 
 void SetCommandEnabled(QObject* control, bool wanted, const QSet<QString>& built)

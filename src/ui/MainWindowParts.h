@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QLabel>
 #include <QObject>
 #include <QSet>
 #include <QString>
 
-class QLabel;
+class QLocale;
 class QStatusBar;
 class QTimer;
 class TfrmAutoDetect;
@@ -13,13 +14,39 @@ class Win32Port;
 
 // Pieces both main windows are built from.
 
-// The two-panel status bar: messages on the left, the time of day on the
-// right, rewritten every second by a timer that runs from the start.
+// A status panel's message. text() stays the whole message; what is drawn is
+// elided in the middle when the panel is too narrow, with the whole message
+// in the tooltip. The panel asks for no width of its own, so a long file
+// name cannot widen the window.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+    // What the panel shows at its present width.
+    QString ShownText() const;
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QRect TextRect() const;
+};
+
+// The clock's format: the locale's long time format, which has the seconds,
+// without its time zone ("h:mm:ss AP t" gives "h:mm:ss AP").
+QString ClockFormat(const QLocale& locale);
+
+// The two-panel status bar: messages on the left, the time of day in the
+// system's time format on the right, rewritten every second by a timer that
+// runs from the start.
 class StatusPanels : public QObject {
     Q_OBJECT
 public:
     StatusPanels(QStatusBar* bar, const QString& messageName, const QString& clockName, QObject* parent);
-    QLabel* Message() const { return message_; }
+    ElidedLabel* Message() const { return message_; }
     QLabel* Clock() const { return clock_; }
 
 public slots:
@@ -27,7 +54,7 @@ public slots:
     void Tick();
 
 private:
-    QLabel* message_;
+    ElidedLabel* message_;
     QLabel* clock_;
     QTimer* timer_;
 };

@@ -6,6 +6,19 @@
 #include <QApplication>
 #include <QWidget>
 
+namespace {
+QString& TitleOfThisCopy()
+{
+    static QString title;
+    return title;
+}
+} // namespace
+
+QString ApplicationTitle()
+{
+    return TitleOfThisCopy();
+}
+
 int RunProgram(Dialogs& dialogs, const ProgramTitles& titles,
                const std::function<std::unique_ptr<QWidget>()>& createMainWindow, bool runEventLoop)
 {
@@ -13,15 +26,15 @@ int RunProgram(Dialogs& dialogs, const ProgramTitles& titles,
     if (!instance.TryAcquire()) {
         dialogs.Message(nullptr, QStringLiteral("The program is already running"), titles.messageCaption,
                         Dialogs::Buttons::Ok, Dialogs::Icon::None);
-        QGuiApplication::setApplicationDisplayName(titles.renamedTitle);
+        TitleOfThisCopy() = titles.renamedTitle;
         SingleInstance::RequestBringForward(titles.title);
         return 0;
     }
 
-    QGuiApplication::setApplicationDisplayName(titles.title);
+    TitleOfThisCopy() = titles.title;
     std::unique_ptr<QWidget> mainWindow = createMainWindow();
     QWidget* window = mainWindow.get();
-    instance.Listen(titles.title, [window] {
+    instance.Listen(ApplicationTitle(), [window] {
         window->showNormal();
         window->raise();
         window->activateWindow();

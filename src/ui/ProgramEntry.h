@@ -15,11 +15,18 @@ class QWidget;
 // window. Otherwise the application takes the title, the main window is
 // created and shown and, when runEventLoop is set, the event loop runs until
 // it closes.
+//
+// The application title is not Qt's application display name: the desktop
+// appends that to every caption, and captions are the programs' own texts.
 struct ProgramTitles {
     QString title;            // the application title a running copy is found by
     QString messageCaption;   // caption of "The program is already running"
     QString renamedTitle;     // the title a second copy takes before it searches
 };
+
+// This copy's application title, set by RunProgram: a running copy answers
+// bring-forward requests for it; a second copy takes the renamed title.
+QString ApplicationTitle();
 
 int RunProgram(Dialogs& dialogs, const ProgramTitles& titles,
                const std::function<std::unique_ptr<QWidget>()>& createMainWindow, bool runEventLoop);

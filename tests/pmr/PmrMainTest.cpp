@@ -11,6 +11,7 @@
 #include "ui_Transferprogress.h"
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include "ui/ProgramEntry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -469,6 +470,85 @@ TEST_F(PmrMain, FileOfAnotherTypeIsTakenOnContinue)
     EXPECT_FALSE(w.ImageCommandsEnabled());
 }
 
+// Questions whose OK goes on with something risky make Cancel the button
+// Enter presses; the others keep OK.
+TEST_F(PmrMain, RiskyQuestionsHaveCancelAsTheirDefault)
+{
+    using Default = Dialogs::DefaultButton;
+    WriteFile(QStringLiteral("def41p.mem"), MakeImage(8192));
+    pmr::Tfrm4100& w = Start();
+
+    // A radio of another type at Read.
+    sim_->SetMemory(50, {0});
+    dialogs_.messages.clear();
+    dialogs_.AnswerNext(Answer::Ok);
+    dialogs_.AnswerNext(Answer::Cancel);
+    w.btnReadRadioClick();
+    ASSERT_EQ(dialogs_.messages.size(), 2);
+    EXPECT_EQ(dialogs_.messages[0].defaultButton, Default::Standard);
+    EXPECT_EQ(dialogs_.messages[1].caption, QStringLiteral("Wrong radio type"));
+    EXPECT_EQ(dialogs_.messages[1].defaultButton, Default::Cancel);
+    EXPECT_TRUE(LeftProgrammingMode());
+    sim_->SetMemory(50, {2});
+
+    // Firmware of another family at Write.
+    sim_->SetIdent("QL4100T v2.10");
+    dialogs_.messages.clear();
+    dialogs_.AnswerNext(Answer::Ok);
+    dialogs_.AnswerNext(Answer::Cancel);
+    w.btnWriteRadioClick();
+    ASSERT_EQ(dialogs_.messages.size(), 2);
+    EXPECT_EQ(dialogs_.messages[0].defaultButton, Default::Standard);
+    EXPECT_EQ(dialogs_.messages[1].caption, QStringLiteral("Warning"));
+    EXPECT_EQ(dialogs_.messages[1].defaultButton, Default::Cancel);
+    sim_->SetIdent("QL4100P v3.01");
+
+    // Both layout-loss warnings.
+    for (uint8_t hardware : {uint8_t{0x70}, uint8_t{0x80}}) {
+        SCOPED_TRACE(hardware);
+        sim_->SetMemory(40, {hardware});
+        dialogs_.messages.clear();
+        dialogs_.AnswerNext(Answer::Ok);
+        dialogs_.AnswerNext(Answer::Cancel);
+        w.btnWriteRadioClick();
+        ASSERT_EQ(dialogs_.messages.size(), 2);
+        EXPECT_EQ(dialogs_.messages[1].caption, QStringLiteral("Write radio"));
+        EXPECT_EQ(dialogs_.messages[1].defaultButton, Default::Cancel);
+        EXPECT_TRUE(LeftProgrammingMode());
+    }
+
+    // A file of another radio type.
+    const QString path = WriteFile(QStringLiteral("data.mem"), MakeImage(2048, 1));
+    dialogs_.messages.clear();
+    dialogs_.ChooseFile(path);
+    dialogs_.AnswerNext(Answer::Ok);
+    dialogs_.AnswerNext(Answer::Cancel);
+    w.btnFileOpenClick();
+    ASSERT_EQ(dialogs_.messages.size(), 2);
+    EXPECT_EQ(dialogs_.messages[0].defaultButton, Default::Standard);
+    EXPECT_EQ(dialogs_.messages[1].caption, QStringLiteral("Read file"));
+    EXPECT_EQ(dialogs_.messages[1].defaultButton, Default::Cancel);
+}
+
+TEST_F(PmrMain, LongFileNameDoesNotWidenTheWindow)
+{
+    WriteFile(QStringLiteral("def41p.mem"), MakeImage(2048));
+    pmr::Tfrm4100& w = Start();
+    const int width = w.width();
+    const QString folder = QString(120, QLatin1Char('f'));
+    ASSERT_TRUE(QDir(work_.path()).mkpath(folder));
+    const QString path =
+        WriteFile(folder + QLatin1Char('/') + QString(200, QLatin1Char('n')) + QStringLiteral(".mem"), MakeImage(2048));
+    dialogs_.ChooseFile(path);
+    w.btnFileOpenClick();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("File loaded: ") + path);
+    EXPECT_EQ(w.width(), width);
+    EXPECT_LE(w.minimumSizeHint().width(), width);
+}
+
 TEST_F(PmrMain, SetDefaultFilenameAsksWithItsOwnText)
 {
     WriteFile(QStringLiteral("def41p.mem"), MakeImage(2048));
@@ -486,6 +566,13 @@ TEST_F(PmrMain, SetDefaultFilenameAsksWithItsOwnText)
     EXPECT_EQ(ImageBytes(), MakeImage(8192));
 }
 
+TEST_F(PmrMain, FirstCopyTakesItsTitleWithoutAddingItToCaptions)
+{
+    EXPECT_EQ(RunQl4100p(dialogs_, {}, false), 0);
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("QL4100/4120/4300/4320 PMR Dealer Software"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+}
+
 TEST_F(PmrMain, SecondCopyNamesThePmrProgram)
 {
     SingleInstance running;
@@ -497,7 +584,8 @@ TEST_F(PmrMain, SecondCopyNamesThePmrProgram)
     EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("The program is already running"));
     EXPECT_EQ(dialogs_.messages[0].caption, QStringLiteral("QL4100/4120/4300/4320 PMR Dealer Software"));
     EXPECT_TRUE(QTest::qWaitFor([&raised] { return raised == 1; }, 5000));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("QL41/43x0 run another"));
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("QL41/43x0 run another"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
 } // namespace

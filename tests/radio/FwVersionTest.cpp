@@ -177,6 +177,14 @@ TEST(ConfirmFirmwareMismatch, GoesOnOnlyOnOk)
     }
 }
 
+TEST(ConfirmFirmwareMismatch, EnterDoesNotGoOn)
+{
+    ScriptedDialogs dialogs;
+    ConfirmFirmwareMismatch(dialogs, nullptr, QStringLiteral("QL4100D v2.10"), 0);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages.front().defaultButton, Dialogs::DefaultButton::Cancel);
+}
+
 // A simulated radio of the deliverable's family, the program's port open on
 // it and a radio session attached.
 struct SimRadio {

@@ -1,9 +1,9 @@
 #include "ScriptedDialogs.h"
 
-Dialogs::Answer ScriptedDialogs::Message(QWidget*, const QString& text, const QString& caption,
-                                         Buttons buttons, Icon icon)
+Dialogs::Answer ScriptedDialogs::ShowMessage(QWidget*, const QString& text, const QString& caption,
+                                             Buttons buttons, Icon icon, DefaultButton defaultButton)
 {
-    messages.append(Shown{text, caption, buttons, icon});
+    messages.append(Shown{text, caption, buttons, icon, defaultButton});
     if (!answers_.empty()) {
         const Answer a = answers_.front();
         answers_.pop_front();

@@ -6,7 +6,8 @@
 #include <QString>
 #include <deque>
 
-// Dialogs for tests: records every request and answers from a script.
+// Dialogs for tests: records every request (a message box with the button
+// Enter would press) and answers from a script.
 // A message box without a scripted answer gets its first button (OK or Yes);
 // a file dialog without a scripted answer is cancelled.
 class ScriptedDialogs : public Dialogs {
@@ -16,14 +17,13 @@ public:
         QString caption;
         Buttons buttons;
         Icon icon;
+        DefaultButton defaultButton;
     };
     struct FileShown {
         bool save;
         FileRequest request;
     };
 
-    Answer Message(QWidget* parent, const QString& text, const QString& caption, Buttons buttons,
-                   Icon icon) override;
     QString OpenFile(QWidget* parent, const FileRequest& request) override;
     QString SaveFile(QWidget* parent, const FileRequest& request) override;
 
@@ -32,6 +32,10 @@ public:
 
     QList<Shown> messages;
     QList<FileShown> fileDialogs;
+
+protected:
+    Answer ShowMessage(QWidget* parent, const QString& text, const QString& caption, Buttons buttons, Icon icon,
+                       DefaultButton defaultButton) override;
 
 private:
     std::deque<Answer> answers_;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <array>
 #include <csignal>
@@ -152,22 +153,41 @@ TEST(MemFile, UnopenableFileLeavesTheImageAlone)
         ASSERT_EQ(b, 0x5A);
 }
 
-TEST(MemFile, SaveThatCannotCreateItsFileKeepsTheOldOne)
+TEST(MemFile, SaveWhereNoTemporaryFitsBesideWritesTheFileInPlace)
 {
     QTemporaryDir dir;
-    // A name so long that no temporary file can be made beside it, while
-    // the name itself still fits: the save must fail before touching it.
+    // A name so long that the temporary's longer name cannot be made beside
+    // it, while the name itself still fits.
     const QString path = dir.filePath(QString(250, QLatin1Char('a')) + QStringLiteral(".mem"));
-    const QByteArray old = Pattern(2048, 1);
-    ASSERT_TRUE(WriteFile(path, old));
+    ASSERT_TRUE(WriteFile(path, Pattern(2048, 1)));
     Image img;
-    img.bytes.fill(0);
-    QString why;
-    EXPECT_FALSE(MemFile::Save(img.eeprom, path, &why));
-    EXPECT_FALSE(why.isEmpty());
-    EXPECT_EQ(ReadFile(path), old);
+    for (size_t i = 0; i < img.bytes.size(); ++i)
+        img.bytes[i] = static_cast<uint8_t>(i * 5 + 3);
+    const QByteArray image(reinterpret_cast<const char*>(img.bytes.data()), 2048);
 
-    EXPECT_FALSE(MemFile::Save(img.eeprom, dir.filePath(QStringLiteral("no/such/folder.mem"))));
+    QString why;
+    EXPECT_TRUE(MemFile::Save(img.eeprom, path, &why)) << why.toStdString();
+    EXPECT_EQ(ReadFile(path), image);
+    // A new file of such a name is made the same way.
+    const QString fresh = dir.filePath(QString(250, QLatin1Char('b')) + QStringLiteral(".mem"));
+    EXPECT_TRUE(MemFile::Save(img.eeprom, fresh));
+    EXPECT_EQ(ReadFile(fresh), image);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST(MemFile, SaveThatCannotCreateItsFileFails)
+{
+    QTemporaryDir dir;
+    Image img;
+    QString why;
+    EXPECT_FALSE(MemFile::Save(img.eeprom, dir.filePath(QStringLiteral("no/such/folder.mem")), &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("no"))));
+    // A folder of that name is not replaced.
+    const QString folder = dir.filePath(QStringLiteral("folder.mem"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_FALSE(MemFile::Save(img.eeprom, folder));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 TEST(MemFile, SaveThatFailsWhileWritingKeepsTheOldOne)

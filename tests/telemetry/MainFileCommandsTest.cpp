@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
+#include <csignal>
+#include <sys/resource.h>
 
 using Answer = Dialogs::Answer;
 using Buttons = Dialogs::Buttons;
@@ -124,14 +126,37 @@ TEST_F(MainFileCommands, WriteToFileSavesTheImage)
 
 TEST_F(MainFileCommands, FailedSaveKeepsTheOldFileAndSaysSo)
 {
-    const QString path = WriteFile(QString(250, QLatin1Char('b')) + QStringLiteral(".mem"), QByteArray(2048, 'x'));
+    const QString path = WriteFile(QStringLiteral("old.mem"), QByteArray(2048, 'x'));
     dialogs_.ChooseFile(path);
+    // Files may not grow beyond 1000 bytes, so the write fails part-way as
+    // on a full disk; root is bound by this limit too.
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     window_->btnFileSaveClick();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
     ASSERT_EQ(dialogs_.messages.size(), 1);
     EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("There is a problem writing the file"));
     EXPECT_EQ(dialogs_.messages[0].caption, QStringLiteral("File Error"));
     EXPECT_EQ(ReadFile(path), QByteArray(2048, 'x'));
     EXPECT_EQ(window_->StatusText(0), QStringLiteral("File loaded: def41t.mem"));
+    EXPECT_EQ(QDir(work_.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("def41t.mem"), QStringLiteral("old.mem")}));
+}
+
+TEST_F(MainFileCommands, SaveUnderANameTooLongForATemporaryWritesTheFile)
+{
+    // The temporary's longer name cannot be made beside this one.
+    const QString path = WriteFile(QString(250, QLatin1Char('b')) + QStringLiteral(".mem"), QByteArray(2048, 'x'));
+    dialogs_.ChooseFile(path);
+    window_->btnFileSaveClick();
+    EXPECT_TRUE(dialogs_.messages.isEmpty());
+    EXPECT_EQ(ReadFile(path), ImageBytes());
+    EXPECT_EQ(window_->StatusText(0), QStringLiteral("File loaded: ") + path);
 }
 
 TEST_F(MainFileCommands, CancelledSaveDialogWritesNothing)
@@ -226,4 +251,21 @@ TEST_F(MainFileCommands, HelpLinesFollowTheMouseAndTheFocus)
     // A control without a line leaves the panel empty.
     QCoreApplication::sendEvent(window_->Form().lblRadioType, &enter);
     EXPECT_EQ(window_->HelpLine(), QString());
+}
+
+TEST_F(MainFileCommands, LongFileNameDoesNotWidenTheWindow)
+{
+    const int width = window_->width();
+    const QString folder = QString(120, QLatin1Char('f'));
+    ASSERT_TRUE(QDir(work_.path()).mkpath(folder));
+    const QString path = WriteFile(folder + QLatin1Char('/') + QString(200, QLatin1Char('n')) + QStringLiteral(".mem"),
+                                   MakeImage(0));
+    dialogs_.ChooseFile(path);
+    window_->btnFileOpenClick();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    EXPECT_EQ(window_->StatusText(0), QStringLiteral("File loaded: ") + path);
+    EXPECT_EQ(window_->width(), width);
+    EXPECT_LE(window_->minimumSizeHint().width(), width);
 }

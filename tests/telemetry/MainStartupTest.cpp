@@ -1,9 +1,11 @@
 #include "MainFixture.h"
 
+#include "ui/MainWindowParts.h"
 #include "ui_Main.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 
 using Buttons = Dialogs::Buttons;
@@ -189,7 +191,9 @@ TEST_F(MainStartup, CaptionClockAndHiddenCommands)
     EXPECT_EQ(w.HelpLine(), QStringLiteral("Help messages..."));
 
     w.Timer1Timer();
-    EXPECT_TRUE(QTime::fromString(w.StatusText(1), QStringLiteral("HH:mm:ss")).isValid()) << w.StatusText(1).toStdString();
+    // The system's time format.
+    EXPECT_TRUE(QLocale::system().toTime(w.StatusText(1), ClockFormat(QLocale::system())).isValid())
+        << w.StatusText(1).toStdString();
 
     for (QAction* a : {w.Form().mnuEngineering, w.Form().mnuPacketMonitor, w.Form().mnuCommsMonitor,
                        w.Form().mnuVerifyRadio, w.Form().mnuPrintRadio})

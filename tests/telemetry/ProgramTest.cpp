@@ -2,6 +2,7 @@
 #include "platform/SingleInstance.h"
 #include "telemetry/Main.h"
 #include "telemetry/Program.h"
+#include "ui/ProgramEntry.h"
 
 #include <QApplication>
 #include <QTest>
@@ -33,7 +34,10 @@ TEST(Program, SecondCopyShowsTheMessageBringsTheFirstForwardAndEnds)
     EXPECT_EQ(dialogs.messages[0].buttons, Dialogs::Buttons::Ok);
     EXPECT_EQ(MainWindowsAlive(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&raised] { return raised == 1; }, 5000));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("QL4100 run another"));
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("QL4100 run another"));
+    // The title is not the display name, which the desktop would append to
+    // every caption.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
 TEST(Program, RunningPmrProgrammerIsNotBroughtForward)
@@ -63,7 +67,8 @@ TEST(Program, FirstCopyTakesTheMutexAndOpensTheMainWindow)
     EXPECT_EQ(RunQl4100(dialogs, false), 0);
     for (const auto& m : dialogs.messages)
         EXPECT_NE(m.text, QStringLiteral("The program is already running"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("QL4100 Telemetry"));
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("QL4100 Telemetry"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     SingleInstance after;
     EXPECT_TRUE(after.TryAcquire());
 }
