@@ -559,6 +559,17 @@ const char* const kFivePages =
     "S2140C0300030405060708090A0B0C0D0E0F10111234\n"
     "S2140C04000405060708090A0B0C0D0E0F1011121323\n";
 
+// Sends Ctrl-C (SIGINT) to the child while it runs. A process that has
+// ended has id 0, and kill(0, ...) would interrupt this test's whole process
+// group (ctest and whatever started it): such a child is never signalled.
+bool InterruptChild(const QProcess& p)
+{
+    const qint64 pid = p.processId();
+    if (p.state() != QProcess::Running || pid <= 0)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), SIGINT) == 0;
+}
+
 // Runs ql41 and sends it Ctrl-C (SIGINT) once its standard error shows
 // text.
 CliResult InterruptWhenShown(const QStringList& args, const QByteArray& text)
@@ -576,13 +587,40 @@ CliResult InterruptWhenShown(const QStringList& args, const QByteArray& text)
         err += p.readAllStandardError();
     }
     if (err.contains(text))
-        ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        InterruptChild(p);
     p.waitForFinished(30000);
     if (p.exitStatus() == QProcess::NormalExit && p.state() == QProcess::NotRunning)
         r.code = p.exitCode();
     r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
     r.err = QString::fromLocal8Bit(err + p.readAllStandardError());
     return r;
+}
+
+TEST(CliHarness, AChildThatHasEndedIsNeverInterrupted)
+{
+    // SIGINT blocked here, so that one sent to this process group stays
+    // pending where the test can see it instead of ending the run.
+    sigset_t intOnly;
+    sigemptyset(&intOnly);
+    sigaddset(&intOnly, SIGINT);
+    sigset_t old;
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &intOnly, &old), 0);
+
+    QProcess p;
+    p.start(QStringLiteral(QL41_CLI), {"--help"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.processId(), 0);
+    EXPECT_FALSE(InterruptChild(p));
+
+    sigset_t pending;
+    sigpending(&pending);
+    const bool interrupted = sigismember(&pending, SIGINT) == 1;
+    if (interrupted) {
+        int signal = 0;
+        sigwait(&intOnly, &signal);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    EXPECT_FALSE(interrupted);
 }
 
 TEST_F(Cli, CtrlCCancelsTheReadLikeCancel)
