@@ -674,6 +674,14 @@ int Info(const CliOptions& options, Console& console)
         console.Err(error);
         return CliExit::Failed;
     }
+    // ql4100 takes the first 2048 bytes of any file it is given, ql4100p a
+    // file of 2048 bytes or of 8192 and more; neither makes a configuration
+    // of nothing. A size ql4100p does not take is refused below when the
+    // file is ql4100p's.
+    if (facts.size == 0) {
+        console.Err(ReadErrorText(options.file, QStringLiteral("0 bytes; not a programming file")));
+        return CliExit::Failed;
+    }
     ConfigImage image(options.program.value_or(facts.Rules()));
     if (!image.Load(options.file, error)) {
         console.Err(error);
@@ -693,7 +701,11 @@ int Info(const CliOptions& options, Console& console)
     }
     console.Out(QStringLiteral("File: ") + options.file);
     console.Out(QStringLiteral("Program: ") + ProgramName(rules));
-    console.Out(QStringLiteral("Radio type: ") + RadioTypeName(type, flags));
+    // Each program's own words: ql4100's main window, ql4100p's File
+    // Information window (which names a stunned radio).
+    console.Out(QStringLiteral("Radio type: ") +
+                (rules == Deliverable::Pmr ? RadioSummaryTypeName(Deliverable::Pmr, type, flags)
+                                           : RadioTypeName(type, flags)));
     console.Out(QStringLiteral("Hardware: ") + HardwareSummaryText(rules, image.Byte(RadioIdent::kHardwareAddress)));
     console.Out(QStringLiteral("Layout: ") + layout);
     console.Out(QStringLiteral("Size: %1 bytes").arg(facts.size));

@@ -732,6 +732,72 @@ TEST_F(Cli, InfoDescribesAProgrammingFile)
     EXPECT_TRUE(missing.out.isEmpty());
 }
 
+TEST_F(Cli, InfoNamesAPmrFilesRadioTypeAsFileInformationDoes)
+{
+    const struct {
+        int type;
+        int flags;
+        const char* label;
+    } cases[] = {
+        {0, 0x00, "Telemetry"},
+        {0, 0x28, "Repeater Input"},
+        {0, 0x08, "Repeater Output"},
+        {1, 0x00, "Data"},
+        {2, 0x00, "PMR"},
+        {12, 0x00, "Stunned radio"},
+        {7, 0x00, "Unknown radio type"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QByteArray file(8192, '\xFF'); // 8192 bytes: ql4100p's, whatever its type
+        file[RadioIdent::kRadioTypeAddress] = static_cast<char>(c.type);
+        file[RadioIdent::kModeAddress] = static_cast<char>(c.flags);
+        ASSERT_TRUE(WriteFile(Path("p.mem"), file));
+        const CliResult r = RunCli({"info", Path("p.mem")});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("Program: ql4100p\nRadio type: %1\n").arg(c.label)))
+            << r.out.toStdString();
+    }
+
+    // ql4100's files keep its main window's words.
+    QByteArray telemetry = ReadFile(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"));
+    telemetry[RadioIdent::kRadioTypeAddress] = 12;
+    ASSERT_TRUE(WriteFile(Path("t.mem"), telemetry));
+    const CliResult r = RunCli({"info", Path("t.mem")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.contains("Program: ql4100\nRadio type: Unknown\n")) << r.out.toStdString();
+}
+
+TEST_F(Cli, InfoRefusesAFileThatIsNotAProgrammingFile)
+{
+    ASSERT_TRUE(WriteFile(Path("empty.mem"), QByteArray()));
+    QByteArray odd = Pattern(3000, 1);
+    odd[RadioIdent::kRadioTypeAddress] = 2;
+    ASSERT_TRUE(WriteFile(Path("odd.mem"), odd));
+    const struct {
+        QStringList args;
+        QString err;
+    } cases[] = {
+        {{"info", Path("empty.mem")},
+         "There is a problem reading the file: " + Path("empty.mem") + " (0 bytes; not a programming file)\n"},
+        {{"--program", "pmr", "info", Path("empty.mem")},
+         "There is a problem reading the file: " + Path("empty.mem") + " (0 bytes; not a programming file)\n"},
+        {{"--program", "telemetry", "info", Path("empty.mem")},
+         "There is a problem reading the file: " + Path("empty.mem") + " (0 bytes; not a programming file)\n"},
+        // PMR by its type, and a size ql4100p does not load.
+        {{"info", Path("odd.mem")},
+         "There is a problem reading the file: " + Path("odd.mem") + " (3000 bytes; a ql4100p file holds 2048 or "
+                                                                     "8192)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+}
+
 TEST_F(Cli, PortAutoFindsTheRadioThroughThePortMap)
 {
     Start(Family::Pmr);
