@@ -21,6 +21,7 @@ struct CliOptions {
     std::optional<Deliverable> program; // --program: rules forced
     bool yes = false;
     bool help = false;
+    QString helpCommand; // the command whose --help was asked; empty: ql41's own
 
     QString command; // ident, read, write, verify, flash, info or ports
     QString file;    // the FILE argument of write, verify, flash and info
@@ -42,5 +43,5 @@ constexpr int Refused = 3; // a question was not answered yes (no --yes)
 // reason in error when the command line is wrong.
 bool ParseCliOptions(const QStringList& arguments, CliOptions& options, QString& error);
 
-// The --help text.
-QString CliUsageText();
+// The --help text of ql41, or of one of its commands.
+QString CliUsageText(const QString& command = QString());

@@ -23,7 +23,7 @@ int main(int argc, char** argv)
         return CliExit::Usage;
     }
     if (options.help) {
-        const QByteArray text = CliUsageText().toLocal8Bit();
+        const QByteArray text = CliUsageText(options.helpCommand).toLocal8Bit();
         fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
         return CliExit::Done;
     }

@@ -87,7 +87,37 @@ TEST(CliOptions, AcceptedCommandLines)
              EXPECT_FALSE(o.flashVerify);
          }},
         {{"info", "a.mem"}, [](const CliOptions& o) { EXPECT_EQ(o.file, "a.mem"); }},
-        {{"bogus", "--help"}, [](const CliOptions& o) { EXPECT_TRUE(o.help); }},
+        {{"bogus", "--help"},
+         [](const CliOptions& o) {
+             EXPECT_TRUE(o.help);
+             EXPECT_TRUE(o.helpCommand.isEmpty());
+         }},
+        // A command's own --help.
+        {{"read", "--help"},
+         [](const CliOptions& o) {
+             EXPECT_TRUE(o.help);
+             EXPECT_EQ(o.helpCommand, "read");
+         }},
+        // The options of every command may follow it as well.
+        {{"ident", "--port", "COM3", "--yes", "--program", "telemetry"},
+         [](const CliOptions& o) {
+             EXPECT_EQ(o.command, "ident");
+             EXPECT_EQ(o.port, CliOptions::Port::Number);
+             EXPECT_EQ(o.portNumber, 3);
+             EXPECT_TRUE(o.yes);
+             EXPECT_EQ(o.program, Deliverable::Telemetry);
+         }},
+        {{"-h"}, [](const CliOptions& o) { EXPECT_TRUE(o.help); }},
+        // The last of a repeated option counts.
+        {{"--program", "pmr", "read", "-o", "a.mem", "-o", "b.mem", "--program", "telemetry"},
+         [](const CliOptions& o) {
+             EXPECT_EQ(o.output, "b.mem");
+             EXPECT_EQ(o.program, Deliverable::Telemetry);
+         }},
+        {{"--", "info", "-"}, [](const CliOptions& o) {
+             EXPECT_EQ(o.command, "info");
+             EXPECT_EQ(o.file, "-");
+         }},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -125,6 +155,25 @@ TEST(CliOptions, UsageErrors)
         {{"--frobnicate", "ident"}, "unknown option '--frobnicate'"},
         {{"ident", "--port"}, "--port needs a value"},
         {{"--yes=1", "ident"}, "--yes takes no value"},
+        {{"flash", "a.mot", "--verify=1"}, "--verify takes no value"},
+        {{"read", "-o"}, "-o needs a value"},
+        {{"flash", "a.mot", "--voice"}, "--voice needs a value"},
+        {{"--port", "COM1", "--port", "COM2", "ident"}, "give only one --port or --device"},
+        {{"ident", "--device", "/dev/ttyS0", "--port", "COM1"}, "give only one --port or --device"},
+        {{"--device", "", "ident"}, "--device needs a device path"},
+        {{"read", "-o", ""}, "-o needs a file name"},
+        {{"flash", "a.mot", "--voice", ""}, "--voice needs a file name"},
+        {{"write", ""}, "write needs one file"},
+        {{"frob", "ident"}, "unknown command 'frob'"},
+        {{"ident", "ports"}, "ident takes no file argument"},
+        {{"--", "ident", "ports"}, "ident takes no file argument"},
+        {{"ident", "--baud", "9600"}, "--baud, --verify and --voice are for flash only"},
+        {{"info", "a.mem", "--voice=v.wav"}, "--baud, --verify and --voice are for flash only"},
+        // A command's own options follow it.
+        {{"-o", "x.mem", "read"}, "-o must follow read"},
+        {{"--baud", "9600", "flash", "a.mot"}, "--baud must follow flash"},
+        {{"ident", "-x"}, "unknown option '-x'"},
+        {{"--frob=1", "ident"}, "unknown option '--frob=1'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -844,6 +893,29 @@ TEST(CliUsage, UsageErrorsExitTwoAndHelpDocumentsTheCommands)
                              "ports", "--port COMn", "--port auto", "--device PATH", "--program telemetry|pmr",
                              "--yes"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(word))) << word;
+}
+
+TEST(CliUsage, EachCommandHasItsOwnHelp)
+{
+    const struct {
+        QStringList args;
+        QStringList words;
+    } cases[] = {
+        {{"read", "--help"}, {"Usage: ql41 [OPTIONS] read -o FILE.mem\n", "-o FILE.mem", "--port COMn|auto"}},
+        {{"flash", "-h"},
+         {"Usage: ql41 [OPTIONS] flash FILE.mot [--baud 9600|19200|38400|57600] [--verify] [--voice FILE.wav]\n",
+          "FILE.mot", "--baud 9600|19200|38400|57600", "--verify", "--voice FILE.wav", "--device PATH"}},
+        {{"--port", "COM2", "info", "--help"}, {"Usage: ql41 [OPTIONS] info FILE.mem\n", "--program telemetry|pmr"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_TRUE(r.err.isEmpty());
+        for (const QString& word : c.words)
+            EXPECT_TRUE(r.out.contains(word)) << word.toStdString() << "\n" << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains("Commands:"));
+    }
 }
 
 // ---- flash -----------------------------------------------------------------
