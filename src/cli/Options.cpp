@@ -17,6 +17,8 @@ const int kRates[] = {9600, 19200, 38400, 57600};
 constexpr int kColumn = 24;
 // The group of the options only one of which may be given.
 const char* const kOneOf = "one of";
+// The group of the options that ask about ql41 rather than give a command.
+const char* const kAbout = "about";
 
 QString Q(const std::string& text)
 {
@@ -162,7 +164,7 @@ private:
             choices.clear();
         };
         for (const CLI::Option* o : root->get_options()) {
-            if (IsHelp(root, o))
+            if (IsHelp(root, o) || o->get_group() == kAbout)
                 continue;
             if (o->get_group() != kOneOf)
                 close();
@@ -179,7 +181,7 @@ private:
     {
         QString text;
         for (const CLI::Option* o : app->get_options())
-            if (!o->get_positional() && !IsHelp(app, o))
+            if (!o->get_positional() && !IsHelp(app, o) && (withHelp || o->get_group() != kAbout))
                 text += HelpLine(OptionUse(o), Q(o->get_description()));
         if (withHelp && app->get_help_ptr())
             text += HelpLine(OptionUse(app->get_help_ptr()), Q(app->get_help_ptr()->get_description()));
@@ -249,7 +251,6 @@ private:
 CommandLine::CommandLine()
 {
     app_.formatter(std::make_shared<HelpFormatter>());
-    app_.set_help_flag("-h,--help", "this text");
     // Unknown words are kept for Finish to name; options of every command
     // may follow the command.
     app_.allow_extras();
@@ -306,6 +307,8 @@ CommandLine::CommandLine()
                   "answer yes to every question the programs would ask;\n"
                   "without it such a question stops the command")
         ->disable_flag_override();
+    app_.set_version_flag("--version", CliVersionText().toStdString(), "print the version of ql41")->group(kAbout);
+    app_.set_help_flag("-h,--help", "this text")->group(kAbout);
 
     for (const CommandSpec& spec : kCommands) {
         CLI::App* command = app_.add_subcommand(spec.name, spec.description);
@@ -355,6 +358,9 @@ bool CommandLine::Parse(const QStringList& arguments, CliOptions& options, QStri
     } catch (const CLI::CallForHelp&) {
         options.help = true;
         options.helpCommand = HelpTopic();
+        return true;
+    } catch (const CLI::CallForVersion&) {
+        options.version = true;
         return true;
     } catch (const CLI::ParseError& e) {
         error = Reason(e);
@@ -532,6 +538,11 @@ QString CommandLine::Help(const QString& command) const
 }
 
 } // namespace
+
+QString CliVersionText()
+{
+    return QStringLiteral("ql41 " QL41_VERSION);
+}
 
 QString CliUsageText(const QString& command)
 {

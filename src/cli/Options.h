@@ -21,6 +21,7 @@ struct CliOptions {
     std::optional<Deliverable> program; // --program: rules forced
     bool yes = false;
     bool help = false;
+    bool version = false; // --version
     QString helpCommand; // the command whose --help was asked; empty: ql41's own
 
     QString command; // ident, read, write, verify, flash, info or ports
@@ -45,3 +46,6 @@ bool ParseCliOptions(const QStringList& arguments, CliOptions& options, QString&
 
 // The --help text of ql41, or of one of its commands.
 QString CliUsageText(const QString& command = QString());
+
+// The --version line: "ql41 " and the version.
+QString CliVersionText();

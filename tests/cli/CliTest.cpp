@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -893,6 +894,20 @@ TEST(CliUsage, UsageErrorsExitTwoAndHelpDocumentsTheCommands)
                              "ports", "--port COMn", "--port auto", "--device PATH", "--program telemetry|pmr",
                              "--yes"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(word))) << word;
+}
+
+TEST(CliUsage, VersionPrintsTheVersionOfTheBuild)
+{
+    const QString expected = QStringLiteral("ql41 " QL41_VERSION "\n");
+    EXPECT_TRUE(QRegularExpression("^ql41 \\d+\\.\\d+\\.\\d+\n$").match(expected).hasMatch());
+    for (const QStringList& args : {QStringList{"--version"}, QStringList{"ident", "--version"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, expected);
+        EXPECT_TRUE(r.err.isEmpty());
+    }
+    EXPECT_TRUE(RunCli({"--help"}).out.contains("\n  --version             print the version of ql41\n"));
 }
 
 TEST(CliUsage, EachCommandHasItsOwnHelp)
