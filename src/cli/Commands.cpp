@@ -522,8 +522,13 @@ bool CanSave(const QString& path, QString& reason)
 
 int Read(const CliOptions& options, Console& console, InterruptWatch& interrupt)
 {
+    // "-o -": the image goes to standard output, and every other line to
+    // standard error.
+    const bool toStandardOutput = options.output == QLatin1String("-");
+    const QString target = toStandardOutput ? QStringLiteral("standard output") : options.output;
+    const auto report = [&](const QString& line) { toStandardOutput ? console.Err(line) : console.Out(line); };
     QString reason;
-    if (!CanSave(options.output, reason)) {
+    if (!toStandardOutput && !CanSave(options.output, reason)) {
         console.Err(FileErrorText(PmrImageText::kWriteError, options.output, reason));
         return CliExit::Failed;
     }
@@ -532,23 +537,32 @@ int Read(const CliOptions& options, Console& console, InterruptWatch& interrupt)
     if (!link)
         return CliExit::Failed;
     RadioRead read(options, console, interrupt, *link);
-    const int code = read.Run(QStringLiteral("Read cancelled; nothing written to ") + options.output);
+    const int code = read.Run(QStringLiteral("Read cancelled; nothing written to ") + target);
     if (code != CliExit::Done)
         return code;
     const QString backup = read.programmer.LastBackup();
     const int size = read.image.FileSize();
-    if (!SaveImageBlocks(read.image.Blocks(), size, options.output, &reason)) {
-        console.Err(FileErrorText(PmrImageText::kWriteError, options.output, reason));
+    bool saved = false;
+    if (toStandardOutput) {
+        QByteArray bytes(size, '\0');
+        saved = read.image.Blocks().ReadBlock(0, reinterpret_cast<uint8_t*>(bytes.data()), size) == size &&
+                console.OutBytes(bytes, reason);
+    } else {
+        saved = SaveImageBlocks(read.image.Blocks(), size, options.output, &reason);
+    }
+    if (!saved) {
+        console.Err(FileErrorText(PmrImageText::kWriteError, target, reason));
         if (!backup.isEmpty())
             console.Err(QStringLiteral("The configuration read is kept in ") + backup);
         return CliExit::Failed;
     }
     const RadioInfo& info = read.info;
-    console.Out(QStringLiteral("Radio config loaded from %1 (%2, %3)")
-                    .arg(info.ident, RadioTypeName(info.radioType, info.repeaterFlags), info.model.text));
-    console.Out(QStringLiteral("Saved %1 (%2 bytes)").arg(options.output).arg(size));
+    report(QStringLiteral("Radio config loaded from %1 (%2, %3)")
+               .arg(info.ident, RadioTypeName(info.radioType, info.repeaterFlags), info.model.text));
+    report(toStandardOutput ? QStringLiteral("Written %1 bytes to standard output").arg(size)
+                            : QStringLiteral("Saved %1 (%2 bytes)").arg(options.output).arg(size));
     if (!backup.isEmpty())
-        console.Out(QStringLiteral("Backup: ") + backup);
+        report(QStringLiteral("Backup: ") + backup);
     return CliExit::Done;
 }
 

@@ -198,7 +198,7 @@ struct CommandSpec {
 };
 const CommandSpec kCommands[] = {
     {"ident", nullptr, nullptr, "print the radio's identity, radio type and hardware"},
-    {"read", nullptr, nullptr, "read the configuration into FILE.mem"},
+    {"read", nullptr, nullptr, "read the configuration into FILE.mem (-o -: to standard\noutput)"},
     {"write", "FILE.mem", "the configuration to write", "write FILE.mem to the radio"},
     {"verify", "FILE.mem", "the configuration to compare with",
      "read the radio and compare with FILE.mem over the range a\n"
@@ -317,7 +317,8 @@ CommandLine::CommandLine()
             command->add_option("file", file_, spec.fileDescription)->type_name(spec.file)->required();
         const QString name = QString::fromLatin1(spec.name);
         if (name == QLatin1String("read")) {
-            command->add_option("-o", output_, "the file the configuration goes to")
+            command->add_option("-o", output_, "the file the configuration goes to; -o - writes it\n"
+                                               "to standard output (and all else to standard error)")
                 ->type_name("FILE.mem")
                 ->required()
                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)

@@ -267,11 +267,15 @@ struct CliResult {
     int code = -1; // -1: did not end normally
     QString out;
     QString err;
+    QByteArray outBytes; // standard output as it came
 };
 
-CliResult RunCli(const QStringList& args)
+// Runs ql41; its standard output goes to outputFile when one is given.
+CliResult RunCli(const QStringList& args, const QString& outputFile = QString())
 {
     QProcess p;
+    if (!outputFile.isEmpty())
+        p.setStandardOutputFile(outputFile);
     p.start(QStringLiteral(QL41_CLI), args);
     CliResult r;
     if (!p.waitForStarted(10000))
@@ -280,7 +284,8 @@ CliResult RunCli(const QStringList& args)
     p.waitForFinished(120000);
     if (p.exitStatus() == QProcess::NormalExit && p.state() == QProcess::NotRunning)
         r.code = p.exitCode();
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.outBytes = p.readAllStandardOutput();
+    r.out = QString::fromLocal8Bit(r.outBytes);
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
     return r;
 }
@@ -337,11 +342,11 @@ protected:
     }
     QString Device() const { return QString::fromStdString(sim->SlavePath()); }
     QString Path(const QString& name) const { return dir.filePath(name); }
-    CliResult Run(QStringList args)
+    CliResult Run(QStringList args, const QString& outputFile = QString())
     {
         args.prepend(Device());
         args.prepend("--device");
-        return RunCli(args);
+        return RunCli(args, outputFile);
     }
     // The simulated radio's memory with a pattern from address 100 on; the
     // identification bytes below it stay as the factory left them.
@@ -423,6 +428,59 @@ TEST_F(Cli, ReadSavesExactlyTheRadiosMemoryAndKeepsABackup)
         EXPECT_TRUE(r.out.contains("Backup: " + backups.first()));
         EXPECT_FALSE(WroteToMemory(*sim));
     }
+}
+
+TEST_F(Cli, ReadToStandardOutputWritesOnlyTheImageThere)
+{
+    for (Family family : {Family::Telemetry, Family::Pmr}) {
+        const bool pmr = family == Family::Pmr;
+        SCOPED_TRACE(pmr ? "pmr" : "telemetry");
+        Start(family);
+        const QByteArray memory = PatternedMemory(pmr ? 7 : 8);
+        sim->SetMemory(0, Vector(memory));
+
+        const CliResult r = Run({"read", "-o", "-"});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.outBytes, memory);
+        EXPECT_TRUE(r.err.contains(pmr ? "Radio config loaded from QL4100P v3.01 (PMR, "
+                                       : "Radio config loaded from QL4100T v2.10 (Telemetry, "));
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Written %1 bytes to standard output\n").arg(memory.size())));
+        const QStringList backups = Backups(pmr ? "Ql4100P" : "Ql4100t");
+        ASSERT_EQ(backups.size(), 1);
+        EXPECT_TRUE(r.err.contains("Backup: " + backups.first() + "\n"));
+        EXPECT_TRUE(QDir(dir.path()).isEmpty()); // no file named "-"
+    }
+}
+
+TEST_F(Cli, ReadToStandardOutputThatFailsWritesNothingThere)
+{
+    const struct {
+        std::function<void(SimOptions&)> fault;
+        const char* err;
+    } cases[] = {
+        {[](SimOptions& o) { o.silent = true; }, "Unable to read from radio\n"},
+        {[](SimOptions& o) { o.failAfter = 60; }, "Error reading from radio\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        Start(Family::Telemetry, c.fault);
+        const CliResult r = Run({"read", "-o", "-"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.endsWith(QString::fromUtf8(c.err))) << r.err.toStdString();
+        EXPECT_TRUE(r.outBytes.isEmpty());
+    }
+
+    // Standard output that takes nothing: the system's reason, and the
+    // configuration is still kept in the backup.
+    Start(Family::Telemetry);
+    const CliResult r = Run({"read", "-o", "-"}, "/dev/full");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("There is a problem writing the file: standard output (No space left on device)\n"))
+        << r.err.toStdString();
+    const QStringList backups = Backups("Ql4100t");
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(r.err.endsWith("The configuration read is kept in " + backups.first() + "\n"));
+    EXPECT_EQ(ReadFile(backups.first()), Bytes(sim->Memory()));
 }
 
 TEST_F(Cli, WriteLeavesTheRadioHoldingTheFileFrom48)
@@ -641,7 +699,8 @@ CliResult InterruptWhenShown(const QStringList& args, const QByteArray& text)
     p.waitForFinished(30000);
     if (p.exitStatus() == QProcess::NormalExit && p.state() == QProcess::NotRunning)
         r.code = p.exitCode();
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.outBytes = p.readAllStandardOutput();
+    r.out = QString::fromLocal8Bit(r.outBytes);
     r.err = QString::fromLocal8Bit(err + p.readAllStandardError());
     return r;
 }
@@ -687,6 +746,15 @@ TEST_F(Cli, CtrlCCancelsTheReadLikeCancel)
     EXPECT_TRUE(Backups("Ql4100t").isEmpty());
     // The session was closed as Cancel closes it.
     EXPECT_EQ(LastRequestAfterClose(*sim), 0x03);
+}
+
+TEST_F(Cli, CtrlCCancelsAReadToStandardOutput)
+{
+    Start(Family::Telemetry, [](SimOptions& o) { o.lateMs = 20; });
+    const CliResult r = InterruptWhenShown({"--device", Device(), "read", "-o", "-"}, "Reading from radio... 0%");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.endsWith("Read cancelled; nothing written to standard output\n")) << r.err.toStdString();
+    EXPECT_TRUE(r.outBytes.isEmpty());
 }
 
 TEST_F(Cli, CtrlCCancelsAFlashUpgradeBetweenPages)
