@@ -500,10 +500,24 @@ int Ident(const CliOptions& options, Console& console, InterruptWatch& interrupt
         console.Err(Text(ProgrammerText::kUnableToRead));
         return CliExit::Failed;
     }
+    // Only what the radio gave is printed; a byte it did not give fails
+    // the command.
+    using namespace RadioIdent;
+    const QList<int>& missing = summary.unanswered;
     console.Out(QStringLiteral("Identity: ") + summary.ident);
-    console.Out(QStringLiteral("Radio type: ") + summary.TypeText(rules));
-    console.Out(QStringLiteral("Hardware: ") + summary.ModelText(rules));
-    return CliExit::Done;
+    if (!missing.contains(kRadioTypeAddress) && !missing.contains(kModeAddress))
+        console.Out(QStringLiteral("Radio type: ") + summary.TypeText(rules));
+    if (!missing.contains(kHardwareAddress))
+        console.Out(QStringLiteral("Hardware: ") + summary.ModelText(rules));
+    if (missing.isEmpty())
+        return CliExit::Done;
+    QStringList addresses;
+    for (int a : missing)
+        addresses << QString::number(a);
+    console.Err(Text(ProgrammerText::kUnableToRead) +
+                QStringLiteral(" (no answer for address%1 %2)")
+                    .arg(missing.size() == 1 ? QString() : QStringLiteral("es"), addresses.join(QStringLiteral(", "))));
+    return CliExit::Failed;
 }
 
 // Whether a file can be written at path, found by starting a save and

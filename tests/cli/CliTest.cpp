@@ -404,6 +404,29 @@ TEST_F(Cli, IdentPrintsTheRadioSummaryFactsOfEachFamily)
     }
 }
 
+TEST_F(Cli, IdentFailsWhenARadioByteDoesNotCome)
+{
+    // Replies: the identity (connect), the identity again, then the bytes
+    // at 50, 78 and 40 one by one.
+    const struct {
+        int replies;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {2, "Identity: QL4100T v2.10\n", "Unable to read from radio (no answer for addresses 50, 78, 40)\n"},
+        {3, "Identity: QL4100T v2.10\n", "Unable to read from radio (no answer for addresses 78, 40)\n"},
+        {4, "Identity: QL4100T v2.10\nRadio type: Telemetry\n", "Unable to read from radio (no answer for address 40)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.replies);
+        Start(Family::Telemetry, [&](SimOptions& o) { o.failAfter = c.replies; });
+        const CliResult r = Run({"ident"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 TEST_F(Cli, ReadSavesExactlyTheRadiosMemoryAndKeepsABackup)
 {
     for (Family family : {Family::Telemetry, Family::Pmr}) {
