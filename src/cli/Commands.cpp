@@ -479,6 +479,54 @@ QString Hex(int value, int digits)
     return QStringLiteral("0x") + QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
 }
 
+// "41, 42, 48-2047": the addresses, a run of three or more as its ends.
+QString AddressesText(const std::vector<int>& addresses)
+{
+    QStringList parts;
+    for (size_t i = 0; i < addresses.size();) {
+        size_t end = i;
+        while (end + 1 < addresses.size() && addresses[end + 1] == addresses[end] + 1)
+            ++end;
+        if (end - i >= 2) {
+            parts << QStringLiteral("%1-%2").arg(addresses[i]).arg(addresses[end]);
+        } else {
+            for (size_t k = i; k <= end; ++k)
+                parts << QString::number(addresses[k]);
+        }
+        i = end + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// Compares the radio's bytes with the file's at the addresses; each that
+// differs is listed with both values. The exit code: Failed on a difference.
+int CompareWithRadio(Console& console, const ConfigImage& file, const ConfigImage& radio,
+                     const std::vector<int>& addresses, const QString& fileName)
+{
+    int differences = 0;
+    for (int a : addresses) {
+        const int inFile = file.Byte(a);
+        const int inRadio = radio.Byte(a);
+        if (inFile == inRadio)
+            continue;
+        ++differences;
+        console.Out(QStringLiteral("%1 (%2): file %3, radio %4")
+                        .arg(Hex(a, 4))
+                        .arg(a)
+                        .arg(Hex(inFile, 2), Hex(inRadio, 2)));
+    }
+    if (differences > 0) {
+        console.Out(QStringLiteral("%1 byte%2 differ%3 between %4 and the radio")
+                        .arg(differences)
+                        .arg(differences == 1 ? QString() : QStringLiteral("s"))
+                        .arg(differences == 1 ? QStringLiteral("s") : QString())
+                        .arg(fileName));
+        return CliExit::Failed;
+    }
+    console.Out(QStringLiteral("The radio matches %1 (addresses %2)").arg(fileName, AddressesText(addresses)));
+    return CliExit::Done;
+}
+
 // ---- commands ------------------------------------------------------------
 
 int Ident(const CliOptions& options, Console& console, InterruptWatch& interrupt)
@@ -608,6 +656,46 @@ bool PrepareFileAndRadio(const CliOptions& options, Console& console, InterruptW
     return link != nullptr;
 }
 
+// write --verify: reads back what the write sent, in a programming session
+// of its own (for ql4100p bytes 41 and 42 one by one, then the block range
+// as the write's transfer sent it), and compares it with the image sent.
+int ReadBackWrite(const CliOptions& options, Console& console, InterruptWatch& interrupt, RadioLink& link,
+                  ConfigImage& sent, const RadioProgrammer& programmer, int first, int last)
+{
+    const QString unable = Text(ProgrammerText::kUnableToRead);
+    ConfigImage radioImage(sent.Rules());
+    Questions questions(console, options.yes);
+    CliFrontEnd frontEnd(console, questions, interrupt, link, radioImage);
+    std::vector<int> addresses;
+    if (sent.Rules() == Deliverable::Pmr) {
+        TRadio& radio = link.Radio();
+        if (!radio.OpenSession(programmer.FirmwareMajor() >= 3)) {
+            radio.CloseSession();
+            console.Err(unable + QStringLiteral(" (Error setting radio to prog mode)"));
+            return CliExit::Failed;
+        }
+        for (int a : {41, 42}) {
+            int value = 0;
+            if (!radio.ReadByte(a, value)) {
+                radio.CloseSession();
+                console.Err(unable);
+                return CliExit::Failed;
+            }
+            const uint8_t b = static_cast<uint8_t>(value);
+            radioImage.Blocks().WriteBlock(a, &b, 1);
+            addresses.push_back(a);
+        }
+    }
+    // The transfer closes the session.
+    if (!frontEnd.TransferImage(false, first, last)) {
+        console.Err(frontEnd.Cancelled() ? QStringLiteral("Verify cancelled.") : Text(ProgrammerText::kReadFailed));
+        return CliExit::Failed;
+    }
+    for (int a = first; a <= last; ++a)
+        addresses.push_back(a);
+    return CompareWithRadio(console, sent, radioImage, addresses, options.file);
+}
+
 int Write(const CliOptions& options, Console& console, InterruptWatch& interrupt)
 {
     std::unique_ptr<ConfigImage> image;
@@ -625,6 +713,9 @@ int Write(const CliOptions& options, Console& console, InterruptWatch& interrupt
                         .arg(options.file, info.ident)
                         .arg(frontEnd.First())
                         .arg(frontEnd.Last()));
+        if (options.verify)
+            return ReadBackWrite(options, console, interrupt, *link, *image, programmer, frontEnd.First(),
+                                 frontEnd.Last());
         return CliExit::Done;
     case W::NoRadio:
         console.Err(Text(ProgrammerText::kUnableToWrite));
@@ -652,7 +743,6 @@ int Verify(const CliOptions& options, Console& console, InterruptWatch& interrup
     const int code = read.Run(QStringLiteral("Verify cancelled."));
     if (code != CliExit::Done)
         return code;
-    const ConfigImage& radioImage = read.image;
 
     // What a write would send: from 48 to the end of the radio's layout, and
     // for a PMR radio the two factory bytes 41 and 42 that go with it.
@@ -665,33 +755,7 @@ int Verify(const CliOptions& options, Console& console, InterruptWatch& interrup
     }
     for (int a = RadioProgrammer::kFirstWritten; a <= last; ++a)
         addresses.push_back(a);
-
-    int differences = 0;
-    for (int a : addresses) {
-        const int inFile = image->Byte(a);
-        const int inRadio = radioImage.Byte(a);
-        if (inFile == inRadio)
-            continue;
-        ++differences;
-        console.Out(QStringLiteral("%1 (%2): file %3, radio %4")
-                        .arg(Hex(a, 4))
-                        .arg(a)
-                        .arg(Hex(inFile, 2), Hex(inRadio, 2)));
-    }
-    if (differences > 0) {
-        console.Out(QStringLiteral("%1 byte%2 differ%3 between %4 and the radio")
-                        .arg(differences)
-                        .arg(differences == 1 ? QString() : QStringLiteral("s"))
-                        .arg(differences == 1 ? QStringLiteral("s") : QString())
-                        .arg(options.file));
-        return CliExit::Failed;
-    }
-    console.Out(QStringLiteral("The radio matches %1 (addresses %2%3-%4)")
-                    .arg(options.file)
-                    .arg(rules == Deliverable::Pmr ? QStringLiteral("41, 42, ") : QString())
-                    .arg(RadioProgrammer::kFirstWritten)
-                    .arg(last));
-    return CliExit::Done;
+    return CompareWithRadio(console, *image, read.image, addresses, options.file);
 }
 
 int Info(const CliOptions& options, Console& console)
@@ -854,7 +918,7 @@ int Flash(const CliOptions& options, Console& console, InterruptWatch& interrupt
     if (!OpenNamedPort(options, port, console))
         return CliExit::Failed;
 
-    const FlashUpgrade::Outcome outcome = upgrade.Run(options.baud, options.flashVerify, ReadFlashIdCode(rules));
+    const FlashUpgrade::Outcome outcome = upgrade.Run(options.baud, options.verify, ReadFlashIdCode(rules));
     port.Close();
     if (outcome == FlashUpgrade::Outcome::Complete && !frontEnd.VerifyFailed())
         return CliExit::Done;

@@ -199,7 +199,9 @@ struct CommandSpec {
 const CommandSpec kCommands[] = {
     {"ident", nullptr, nullptr, "print the radio's identity, radio type and hardware"},
     {"read", nullptr, nullptr, "read the configuration into FILE.mem (-o -: to standard\noutput)"},
-    {"write", "FILE.mem", "the configuration to write", "write FILE.mem to the radio"},
+    {"write", "FILE.mem", "the configuration to write",
+     "write FILE.mem to the radio; --verify reads back what was\n"
+     "written and lists each address that differs"},
     {"verify", "FILE.mem", "the configuration to compare with",
      "read the radio and compare with FILE.mem over the range a\n"
      "write would send; lists each differing address"},
@@ -316,7 +318,10 @@ CommandLine::CommandLine()
         if (spec.file)
             command->add_option("file", file_, spec.fileDescription)->type_name(spec.file)->required();
         const QString name = QString::fromLatin1(spec.name);
-        if (name == QLatin1String("read")) {
+        if (name == QLatin1String("write")) {
+            command->add_flag("--verify", verify_, "read back the addresses written and compare them")
+                ->disable_flag_override();
+        } else if (name == QLatin1String("read")) {
             command->add_option("-o", output_, "the file the configuration goes to; -o - writes it\n"
                                                "to standard output (and all else to standard error)")
                 ->type_name("FILE.mem")
@@ -511,7 +516,7 @@ bool CommandLine::Finish(CliOptions& options, QString& error)
     options.yes = yes_;
     options.output = Q(output_);
     options.baud = baud_;
-    options.flashVerify = verify_;
+    options.verify = verify_;
     options.voiceFile = Q(voice_);
 
     const bool flash = options.command == QLatin1String("flash");

@@ -28,7 +28,7 @@ struct CliOptions {
     QString file;    // the FILE argument of write, verify, flash and info
     QString output;  // read -o FILE
     int baud = 9600; // flash --baud
-    bool flashVerify = false;
+    bool verify = false; // write or flash --verify: read back and compare
     QString voiceFile;
 };
 

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -79,15 +80,22 @@ TEST(CliOptions, AcceptedCommandLines)
          [](const CliOptions& o) {
              EXPECT_EQ(o.file, "fw.mot");
              EXPECT_EQ(o.baud, 57600);
-             EXPECT_TRUE(o.flashVerify);
+             EXPECT_TRUE(o.verify);
              EXPECT_EQ(o.voiceFile, "id.wav");
          }},
         {{"flash", "fw.mot"},
          [](const CliOptions& o) {
              EXPECT_EQ(o.baud, 9600);
-             EXPECT_FALSE(o.flashVerify);
+             EXPECT_FALSE(o.verify);
          }},
         {{"info", "a.mem"}, [](const CliOptions& o) { EXPECT_EQ(o.file, "a.mem"); }},
+        {{"write", "a.mem", "--verify"},
+         [](const CliOptions& o) {
+             EXPECT_EQ(o.command, "write");
+             EXPECT_TRUE(o.verify);
+         }},
+        {{"write", "a.mem"}, [](const CliOptions& o) { EXPECT_FALSE(o.verify); }},
+        {{"read", "-o", "-"}, [](const CliOptions& o) { EXPECT_EQ(o.output, "-"); }},
         {{"bogus", "--help"},
          [](const CliOptions& o) {
              EXPECT_TRUE(o.help);
@@ -147,7 +155,8 @@ TEST(CliOptions, UsageErrors)
         {{"--port", "COM1", "--device", "/dev/ttyS0", "ident"}, "give only one --port or --device"},
         {{"--program", "voice", "ident"}, "--program takes telemetry or pmr, not 'voice'"},
         {{"flash", "a.mot", "--baud", "115200"}, "--baud takes 9600, 19200, 38400 or 57600, not '115200'"},
-        {{"write", "a.mem", "--verify"}, "--baud, --verify and --voice are for flash only"},
+        {{"write", "a.mem", "--baud", "9600"}, "--baud and --voice are for flash only"},
+        {{"verify", "a.mem", "--verify"}, "--verify is for write and flash only"},
         {{"ident", "-o", "x.mem"}, "-o is for read only"},
         {{"--port", "auto", "flash", "a.mot"},
          "flash needs --port COMn or --device: a radio in its boot loader cannot be found with --port auto"},
@@ -168,8 +177,10 @@ TEST(CliOptions, UsageErrors)
         {{"frob", "ident"}, "unknown command 'frob'"},
         {{"ident", "ports"}, "ident takes no file argument"},
         {{"--", "ident", "ports"}, "ident takes no file argument"},
-        {{"ident", "--baud", "9600"}, "--baud, --verify and --voice are for flash only"},
-        {{"info", "a.mem", "--voice=v.wav"}, "--baud, --verify and --voice are for flash only"},
+        {{"ident", "--baud", "9600"}, "--baud and --voice are for flash only"},
+        {{"info", "a.mem", "--voice=v.wav"}, "--baud and --voice are for flash only"},
+        {{"write", "a.mem", "--verify=yes"}, "--verify takes no value"},
+        {{"--verify", "write", "a.mem"}, "--verify must follow write"},
         // A command's own options follow it.
         {{"-o", "x.mem", "read"}, "-o must follow read"},
         {{"--baud", "9600", "flash", "a.mot"}, "--baud must follow flash"},
@@ -539,6 +550,80 @@ TEST_F(Cli, WriteLeavesTheRadioHoldingTheFileFrom48)
         // ql4100p sends two factory bytes with the configuration.
         EXPECT_EQ(saved.mid(41, 2), pmr ? file.mid(41, 2) : before.mid(41, 2));
     }
+}
+
+TEST_F(Cli, WriteVerifyReadsBackWhatWasWritten)
+{
+    for (Family family : {Family::Telemetry, Family::Pmr}) {
+        const bool pmr = family == Family::Pmr;
+        SCOPED_TRACE(pmr ? "pmr" : "telemetry");
+        Start(family);
+        ASSERT_TRUE(WriteFile(Path("in.mem"), PatternedMemory(11)));
+        const CliResult r = Run({"write", Path("in.mem"), "--verify"});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const QString last = pmr ? "8191" : "2047";
+        EXPECT_EQ(r.out, "Written " + Path("in.mem") + (pmr ? " to QL4100P v3.01" : " to QL4100T v2.10") +
+                             " (addresses 48-" + last + ")\nThe radio matches " + Path("in.mem") + " (addresses " +
+                             (pmr ? "41, 42, " : "") + "48-" + last + ")\n");
+        EXPECT_TRUE(r.err.contains("Writing to radio... 100%\n"));
+        EXPECT_TRUE(r.err.contains("Reading from radio... 100%\n"));
+        // The range was read back after the last write, and no backup made.
+        const auto requests = sim->Requests();
+        const auto lastWrite = std::find_if(requests.rbegin(), requests.rend(),
+                                            [](const RadioSimulator::Request& q) { return q.code == 0x05; });
+        ASSERT_NE(lastWrite, requests.rend());
+        int readAfter = 0;
+        for (auto q = requests.rbegin(); q != lastWrite; ++q)
+            readAfter += q->code == 0x04 ? 1 : 0;
+        EXPECT_EQ(readAfter, ((pmr ? 8192 : 2048) - 48) / 8);
+        EXPECT_TRUE(Backups(pmr ? "Ql4100P" : "Ql4100t").isEmpty());
+    }
+}
+
+TEST_F(Cli, WriteVerifyListsWhatTheRadioDidNotTake)
+{
+    const struct {
+        Family family;
+        int stuck;
+        const char* line;
+    } cases[] = {
+        {Family::Telemetry, 300, "0x012C (300): file %1, radio %2\n"},
+        {Family::Pmr, 6000, "0x1770 (6000): file %1, radio %2\n"},
+        // One of the factory bytes a PMR write sends on its own.
+        {Family::Pmr, 41, "0x0029 (41): file %1, radio %2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stuck);
+        Start(c.family, [&](SimOptions& o) { o.stuckAt = c.stuck; });
+        QByteArray file = PatternedMemory(12);
+        const uint8_t held = sim->Memory()[static_cast<size_t>(c.stuck)];
+        file[c.stuck] = static_cast<char>(held ^ 0x5A);
+        ASSERT_TRUE(WriteFile(Path("in.mem"), file));
+        const CliResult r = Run({"write", Path("in.mem"), "--verify"});
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();
+        const auto hex = [](int v) { return QStringLiteral("0x%1").arg(v & 0xFF, 2, 16, QLatin1Char('0')).toUpper().replace("0X", "0x"); };
+        EXPECT_TRUE(r.out.endsWith(QString::fromUtf8(c.line).arg(hex(held ^ 0x5A), hex(held)) + "1 byte differs between " +
+                                   Path("in.mem") + " and the radio\n"))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.out.startsWith("Written " + Path("in.mem")));
+    }
+}
+
+TEST_F(Cli, WriteVerifyFailsWhenTheReadBackStops)
+{
+    // A plain write first, to count the replies it takes.
+    Start(Family::Telemetry);
+    ASSERT_TRUE(WriteFile(Path("in.mem"), PatternedMemory(13)));
+    ASSERT_EQ(Run({"write", Path("in.mem")}).code, 0);
+    ASSERT_EQ(LastRequestAfterClose(*sim), 0x03);
+    const int writeReplies = static_cast<int>(sim->Requests().size()) - 1; // the close has no answer
+
+    Start(Family::Telemetry, [&](SimOptions& o) { o.failAfter = writeReplies + 20; });
+    const CliResult r = Run({"write", Path("in.mem"), "--verify"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.startsWith("Written " + Path("in.mem")));
+    EXPECT_FALSE(r.out.contains("matches"));
+    EXPECT_TRUE(r.err.endsWith("Error reading from radio\n")) << r.err.toStdString();
 }
 
 TEST_F(Cli, VerifyListsEachDifferenceWithBothValues)
