@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -215,8 +216,8 @@ QString ComDevice(int number, const std::optional<Deliverable>& program)
 }
 
 // The port last chosen in the programs (the forced one's, else ql4100's,
-// then ql4100p's), else COM1.
-int SavedComPort(const std::optional<Deliverable>& program)
+// then ql4100p's), and the program that chose it; else COM1, and none.
+int SavedComPort(const std::optional<Deliverable>& program, std::optional<Deliverable>& chosenBy)
 {
     std::vector<Deliverable> order;
     if (program)
@@ -227,13 +228,18 @@ int SavedComPort(const std::optional<Deliverable>& program)
         Settings key(PortNames::PortKey(d));
         int number = 0;
         if (key.Open(false) && key.ReadInt(QStringLiteral("ComPort"), number) && number >= 1 &&
-            number <= kHighestPort)
+            number <= kHighestPort) {
+            chosenBy = d;
             return number;
+        }
     }
+    chosenBy.reset();
     return 1;
 }
 
-// Opens the port the options name (not --port auto).
+// Opens the port the options name (not --port auto). Without a port
+// option it says which port and device it took; a failure names the
+// device and the system's reason.
 bool OpenNamedPort(const CliOptions& options, Win32Port& port, Console& console)
 {
     QString path;
@@ -241,19 +247,33 @@ bool OpenNamedPort(const CliOptions& options, Win32Port& port, Console& console)
     if (options.port == CliOptions::Port::Device) {
         path = name = options.devicePath;
     } else {
-        const int number =
-            options.port == CliOptions::Port::Number ? options.portNumber : SavedComPort(options.program);
+        std::optional<Deliverable> chosenBy;
+        const int number = options.port == CliOptions::Port::Number ? options.portNumber
+                                                                     : SavedComPort(options.program, chosenBy);
         name = QStringLiteral("COM%1").arg(number);
         path = ComDevice(number, options.program);
+        if (options.port == CliOptions::Port::Saved) {
+            const QString device = path.isEmpty() ? QStringLiteral("no device") : path;
+            if (chosenBy)
+                console.Err(QStringLiteral("Using %1 (%2), the port last chosen in %3")
+                                .arg(name, device, ProgramName(*chosenBy)));
+            else
+                console.Err(QStringLiteral("Using %1 (%2): no port was chosen in %3")
+                                .arg(name, device,
+                                     options.program ? ProgramName(*options.program)
+                                                     : QStringLiteral("ql4100 or ql4100p")));
+        }
     }
     if (!path.isEmpty() && port.OpenDevice(path))
         return true;
     QString text = QStringLiteral("Unable to open ") + name;
-    if (!path.isEmpty() && path != name)
+    if (path.isEmpty()) {
+        console.Err(text + QStringLiteral(" (no device for this port number)"));
+        return false;
+    }
+    if (path != name)
         text += QStringLiteral(" (") + path + QLatin1Char(')');
-    else if (path.isEmpty())
-        text += QStringLiteral(" (no device for this port number)");
-    console.Err(text);
+    console.Err(text + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(port.LastOpenError())));
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "cli/Console.h"
 #include "cli/Options.h"
 #include "platform/PortNames.h"
+#include "platform/SerialDevice.h"
 #include "platform/Settings.h"
 #include "radio/Programmer.h"
 #include "radio/Radiotype.h"
@@ -22,6 +23,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <grp.h>
+#include <unistd.h>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -1050,7 +1053,98 @@ TEST_F(Cli, PortAutoFindsTheRadioThroughThePortMap)
 
     r = RunCli({"--port", "COM2", "ident"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Unable to open COM2 (" + Path("nothing2") + ")\n");
+    EXPECT_EQ(r.err, "Unable to open COM2 (" + Path("nothing2") + "): No such file or directory\n");
+}
+
+TEST_F(Cli, OpenFailuresNameTheDeviceAndTheSystemsReason)
+{
+    Start(Family::Telemetry);
+    // Another holds the radio's line.
+    SerialDevice holder;
+    ASSERT_TRUE(holder.Open(Device()));
+    ASSERT_TRUE(WriteFile(Path("plain"), "not a terminal"));
+    ASSERT_TRUE(WriteFile(Path("fw.mot"), kFivePages));
+    ASSERT_TRUE(WriteFile(Path("t.mem"), ReadFile(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"))));
+
+    const struct {
+        QStringList args;
+        QString err;
+    } cases[] = {
+        {{"--device", Device(), "ident"}, "Unable to open " + Device() + ": Device or resource busy\n"},
+        {{"--device", Device(), "write", Path("t.mem")}, "Unable to open " + Device() + ": Device or resource busy\n"},
+        {{"--device", Device(), "flash", Path("fw.mot")},
+         "File: File Loaded\nUnable to open " + Device() + ": Device or resource busy\n"},
+        {{"--device", Path("none"), "read", "-o", Path("out.mem")},
+         "Unable to open " + Path("none") + ": No such file or directory\n"},
+        {{"--device", Path("plain"), "ident"}, "Unable to open " + Path("plain") + ": Inappropriate ioctl for device\n"},
+        {{"--port", "COM200", "ident"}, "Unable to open COM200 (no device for this port number)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_TRUE(sim->Requests().empty());
+}
+
+TEST_F(Cli, APortItMayNotOpenSaysPermissionDenied)
+{
+    ASSERT_TRUE(WriteFile(Path("locked"), ""));
+    ASSERT_TRUE(QFile::setPermissions(Path("locked"), QFile::Permissions()));
+    QProcess p;
+    // Root opens whatever it likes: ql41 runs as nobody then.
+    if (geteuid() == 0)
+        p.setChildProcessModifier([] {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(99);
+        });
+    p.start(QStringLiteral(QL41_CLI), {"--device", Path("locked"), "ident"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(err.endsWith("Unable to open " + Path("locked") + ": Permission denied\n")) << err.toStdString();
+}
+
+TEST_F(Cli, WithoutAPortOptionItSaysWhichPortAndDevice)
+{
+    Start(Family::Pmr);
+    const auto save = [&](const QString& key, const QString& name, const QVariant& value) {
+        Settings settings(key);
+        ASSERT_TRUE(settings.Open(true));
+        ASSERT_TRUE(value.typeId() == QMetaType::Int ? settings.WriteInt(name, value.toInt())
+                                                     : settings.WriteString(name, value.toString()));
+    };
+
+    // Nothing chosen in either program: COM1, through the map.
+    save(PortNames::MapKey(Deliverable::Telemetry), "COM1", Device());
+    CliResult r = RunCli({"ident"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, "Using COM1 (" + Device() + "): no port was chosen in ql4100 or ql4100p\n");
+    EXPECT_TRUE(r.out.startsWith("Identity: QL4100P v3.01\n"));
+
+    // The port ql4100p chose last.
+    save(PortNames::PortKey(Deliverable::Pmr), "ComPort", 7);
+    save(PortNames::MapKey(Deliverable::Pmr), "COM7", Device());
+    r = RunCli({"read", "-o", Path("p.mem")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("Using COM7 (" + Device() + "), the port last chosen in ql4100p\n")) << r.err.toStdString();
+    EXPECT_EQ(ReadFile(Path("p.mem")), Bytes(sim->Memory()));
+
+    // ql4100's choice comes first; its COM3 has no device here.
+    save(PortNames::PortKey(Deliverable::Telemetry), "ComPort", 3);
+    save(PortNames::MapKey(Deliverable::Telemetry), "COM3", Path("gone"));
+    r = RunCli({"ident"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Using COM3 (" + Path("gone") + "), the port last chosen in ql4100\nUnable to open COM3 (" +
+                         Path("gone") + "): No such file or directory\n");
+
+    // A port option: no such line.
+    r = RunCli({"--port", "COM7", "ident"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 }
 
 TEST(CliUsage, UsageErrorsExitTwoAndHelpDocumentsTheCommands)
