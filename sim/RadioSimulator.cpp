@@ -188,6 +188,7 @@ RadioSimulator::RadioSimulator(SimOptions options)
     , eraseFail_(options.eraseFail)
     , programFailAt_(options.programFailAt)
     , corruptAt_(options.corruptAt)
+    , stuckAt_(options.stuckAt)
     , firmware_(options.bootloader ? Firmware::BootLoader : Firmware::Application)
     , random_(options.seed)
 {
@@ -684,7 +685,8 @@ void RadioSimulator::HandleRequest(const simframes::Frame& frame)
         }
         case 0x05:
             for (int k = 0; k < 8; ++k)
-                WriteAt(address + k, p[7 - k]);
+                if (address + k != stuckAt_)
+                    WriteAt(address + k, p[7 - k]);
             Reply({0, 0, lo(address), hi(address)}, 0x05, kCommandMarker);
             break;
         case 0x0A:
@@ -701,7 +703,8 @@ void RadioSimulator::HandleRequest(const simframes::Frame& frame)
             Reply({ReadAt(address), 0, lo(echo), hi(echo)}, 0x46, kCommandMarker);
             break;
         case 0x47:
-            WriteAt(address, p[0]);
+            if (address != stuckAt_)
+                WriteAt(address, p[0]);
             Reply({0, 0, lo(address), hi(address)}, 0x47, kCommandMarker);
             break;
         case 0x4D:

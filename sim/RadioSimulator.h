@@ -25,6 +25,7 @@ struct SimOptions {
     std::vector<uint8_t> noiseBytes;
     int lineRate = 0;        // bits per second the output is paced at (0: unpaced)
     bool repeaterInput = false; // Family::Repeater: an input rather than an output repeater
+    int stuckAt = -1;        // a memory cell the radio's writes do not change (-1: none)
 
     // The radio starts in its boot loader (service adapter fitted) rather
     // than in the application firmware.
@@ -208,6 +209,7 @@ private:
     bool eraseFail_;
     int programFailAt_;
     const int corruptAt_;
+    const int stuckAt_;
     int bootSpeed_ = 9600;
     bool bootAwake_ = false;  // has seen the wake bytes
     int wakeRun_ = 0;         // 0x00 bytes in a row

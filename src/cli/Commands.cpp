@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -215,8 +216,8 @@ QString ComDevice(int number, const std::optional<Deliverable>& program)
 }
 
 // The port last chosen in the programs (the forced one's, else ql4100's,
-// then ql4100p's), else COM1.
-int SavedComPort(const std::optional<Deliverable>& program)
+// then ql4100p's), and the program that chose it; else COM1, and none.
+int SavedComPort(const std::optional<Deliverable>& program, std::optional<Deliverable>& chosenBy)
 {
     std::vector<Deliverable> order;
     if (program)
@@ -227,13 +228,18 @@ int SavedComPort(const std::optional<Deliverable>& program)
         Settings key(PortNames::PortKey(d));
         int number = 0;
         if (key.Open(false) && key.ReadInt(QStringLiteral("ComPort"), number) && number >= 1 &&
-            number <= kHighestPort)
+            number <= kHighestPort) {
+            chosenBy = d;
             return number;
+        }
     }
+    chosenBy.reset();
     return 1;
 }
 
-// Opens the port the options name (not --port auto).
+// Opens the port the options name (not --port auto). Without a port
+// option it says which port and device it took; a failure names the
+// device and the system's reason.
 bool OpenNamedPort(const CliOptions& options, Win32Port& port, Console& console)
 {
     QString path;
@@ -241,19 +247,33 @@ bool OpenNamedPort(const CliOptions& options, Win32Port& port, Console& console)
     if (options.port == CliOptions::Port::Device) {
         path = name = options.devicePath;
     } else {
-        const int number =
-            options.port == CliOptions::Port::Number ? options.portNumber : SavedComPort(options.program);
+        std::optional<Deliverable> chosenBy;
+        const int number = options.port == CliOptions::Port::Number ? options.portNumber
+                                                                     : SavedComPort(options.program, chosenBy);
         name = QStringLiteral("COM%1").arg(number);
         path = ComDevice(number, options.program);
+        if (options.port == CliOptions::Port::Saved) {
+            const QString device = path.isEmpty() ? QStringLiteral("no device") : path;
+            if (chosenBy)
+                console.Err(QStringLiteral("Using %1 (%2), the port last chosen in %3")
+                                .arg(name, device, ProgramName(*chosenBy)));
+            else
+                console.Err(QStringLiteral("Using %1 (%2): no port was chosen in %3")
+                                .arg(name, device,
+                                     options.program ? ProgramName(*options.program)
+                                                     : QStringLiteral("ql4100 or ql4100p")));
+        }
     }
     if (!path.isEmpty() && port.OpenDevice(path))
         return true;
     QString text = QStringLiteral("Unable to open ") + name;
-    if (!path.isEmpty() && path != name)
+    if (path.isEmpty()) {
+        console.Err(text + QStringLiteral(" (no device for this port number)"));
+        return false;
+    }
+    if (path != name)
         text += QStringLiteral(" (") + path + QLatin1Char(')');
-    else if (path.isEmpty())
-        text += QStringLiteral(" (no device for this port number)");
-    console.Err(text);
+    console.Err(text + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(port.LastOpenError())));
     return false;
 }
 
@@ -479,6 +499,54 @@ QString Hex(int value, int digits)
     return QStringLiteral("0x") + QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
 }
 
+// "41, 42, 48-2047": the addresses, a run of three or more as its ends.
+QString AddressesText(const std::vector<int>& addresses)
+{
+    QStringList parts;
+    for (size_t i = 0; i < addresses.size();) {
+        size_t end = i;
+        while (end + 1 < addresses.size() && addresses[end + 1] == addresses[end] + 1)
+            ++end;
+        if (end - i >= 2) {
+            parts << QStringLiteral("%1-%2").arg(addresses[i]).arg(addresses[end]);
+        } else {
+            for (size_t k = i; k <= end; ++k)
+                parts << QString::number(addresses[k]);
+        }
+        i = end + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// Compares the radio's bytes with the file's at the addresses; each that
+// differs is listed with both values. The exit code: Failed on a difference.
+int CompareWithRadio(Console& console, const ConfigImage& file, const ConfigImage& radio,
+                     const std::vector<int>& addresses, const QString& fileName)
+{
+    int differences = 0;
+    for (int a : addresses) {
+        const int inFile = file.Byte(a);
+        const int inRadio = radio.Byte(a);
+        if (inFile == inRadio)
+            continue;
+        ++differences;
+        console.Out(QStringLiteral("%1 (%2): file %3, radio %4")
+                        .arg(Hex(a, 4))
+                        .arg(a)
+                        .arg(Hex(inFile, 2), Hex(inRadio, 2)));
+    }
+    if (differences > 0) {
+        console.Out(QStringLiteral("%1 byte%2 differ%3 between %4 and the radio")
+                        .arg(differences)
+                        .arg(differences == 1 ? QString() : QStringLiteral("s"))
+                        .arg(differences == 1 ? QStringLiteral("s") : QString())
+                        .arg(fileName));
+        return CliExit::Failed;
+    }
+    console.Out(QStringLiteral("The radio matches %1 (addresses %2)").arg(fileName, AddressesText(addresses)));
+    return CliExit::Done;
+}
+
 // ---- commands ------------------------------------------------------------
 
 int Ident(const CliOptions& options, Console& console, InterruptWatch& interrupt)
@@ -500,10 +568,24 @@ int Ident(const CliOptions& options, Console& console, InterruptWatch& interrupt
         console.Err(Text(ProgrammerText::kUnableToRead));
         return CliExit::Failed;
     }
+    // Only what the radio gave is printed; a byte it did not give fails
+    // the command.
+    using namespace RadioIdent;
+    const QList<int>& missing = summary.unanswered;
     console.Out(QStringLiteral("Identity: ") + summary.ident);
-    console.Out(QStringLiteral("Radio type: ") + summary.TypeText(rules));
-    console.Out(QStringLiteral("Hardware: ") + summary.ModelText(rules));
-    return CliExit::Done;
+    if (!missing.contains(kRadioTypeAddress) && !missing.contains(kModeAddress))
+        console.Out(QStringLiteral("Radio type: ") + summary.TypeText(rules));
+    if (!missing.contains(kHardwareAddress))
+        console.Out(QStringLiteral("Hardware: ") + summary.ModelText(rules));
+    if (missing.isEmpty())
+        return CliExit::Done;
+    QStringList addresses;
+    for (int a : missing)
+        addresses << QString::number(a);
+    console.Err(Text(ProgrammerText::kUnableToRead) +
+                QStringLiteral(" (no answer for address%1 %2)")
+                    .arg(missing.size() == 1 ? QString() : QStringLiteral("es"), addresses.join(QStringLiteral(", "))));
+    return CliExit::Failed;
 }
 
 // Whether a file can be written at path, found by starting a save and
@@ -522,8 +604,13 @@ bool CanSave(const QString& path, QString& reason)
 
 int Read(const CliOptions& options, Console& console, InterruptWatch& interrupt)
 {
+    // "-o -": the image goes to standard output, and every other line to
+    // standard error.
+    const bool toStandardOutput = options.output == QLatin1String("-");
+    const QString target = toStandardOutput ? QStringLiteral("standard output") : options.output;
+    const auto report = [&](const QString& line) { toStandardOutput ? console.Err(line) : console.Out(line); };
     QString reason;
-    if (!CanSave(options.output, reason)) {
+    if (!toStandardOutput && !CanSave(options.output, reason)) {
         console.Err(FileErrorText(PmrImageText::kWriteError, options.output, reason));
         return CliExit::Failed;
     }
@@ -532,23 +619,32 @@ int Read(const CliOptions& options, Console& console, InterruptWatch& interrupt)
     if (!link)
         return CliExit::Failed;
     RadioRead read(options, console, interrupt, *link);
-    const int code = read.Run(QStringLiteral("Read cancelled; nothing written to ") + options.output);
+    const int code = read.Run(QStringLiteral("Read cancelled; nothing written to ") + target);
     if (code != CliExit::Done)
         return code;
     const QString backup = read.programmer.LastBackup();
     const int size = read.image.FileSize();
-    if (!SaveImageBlocks(read.image.Blocks(), size, options.output, &reason)) {
-        console.Err(FileErrorText(PmrImageText::kWriteError, options.output, reason));
+    bool saved = false;
+    if (toStandardOutput) {
+        QByteArray bytes(size, '\0');
+        saved = read.image.Blocks().ReadBlock(0, reinterpret_cast<uint8_t*>(bytes.data()), size) == size &&
+                console.OutBytes(bytes, reason);
+    } else {
+        saved = SaveImageBlocks(read.image.Blocks(), size, options.output, &reason);
+    }
+    if (!saved) {
+        console.Err(FileErrorText(PmrImageText::kWriteError, target, reason));
         if (!backup.isEmpty())
             console.Err(QStringLiteral("The configuration read is kept in ") + backup);
         return CliExit::Failed;
     }
     const RadioInfo& info = read.info;
-    console.Out(QStringLiteral("Radio config loaded from %1 (%2, %3)")
-                    .arg(info.ident, RadioTypeName(info.radioType, info.repeaterFlags), info.model.text));
-    console.Out(QStringLiteral("Saved %1 (%2 bytes)").arg(options.output).arg(size));
+    report(QStringLiteral("Radio config loaded from %1 (%2, %3)")
+               .arg(info.ident, RadioTypeName(info.radioType, info.repeaterFlags), info.model.text));
+    report(toStandardOutput ? QStringLiteral("Written %1 bytes to standard output").arg(size)
+                            : QStringLiteral("Saved %1 (%2 bytes)").arg(options.output).arg(size));
     if (!backup.isEmpty())
-        console.Out(QStringLiteral("Backup: ") + backup);
+        report(QStringLiteral("Backup: ") + backup);
     return CliExit::Done;
 }
 
@@ -580,6 +676,46 @@ bool PrepareFileAndRadio(const CliOptions& options, Console& console, InterruptW
     return link != nullptr;
 }
 
+// write --verify: reads back what the write sent, in a programming session
+// of its own (for ql4100p bytes 41 and 42 one by one, then the block range
+// as the write's transfer sent it), and compares it with the image sent.
+int ReadBackWrite(const CliOptions& options, Console& console, InterruptWatch& interrupt, RadioLink& link,
+                  ConfigImage& sent, const RadioProgrammer& programmer, int first, int last)
+{
+    const QString unable = Text(ProgrammerText::kUnableToRead);
+    ConfigImage radioImage(sent.Rules());
+    Questions questions(console, options.yes);
+    CliFrontEnd frontEnd(console, questions, interrupt, link, radioImage);
+    std::vector<int> addresses;
+    if (sent.Rules() == Deliverable::Pmr) {
+        TRadio& radio = link.Radio();
+        if (!radio.OpenSession(programmer.FirmwareMajor() >= 3)) {
+            radio.CloseSession();
+            console.Err(unable + QStringLiteral(" (Error setting radio to prog mode)"));
+            return CliExit::Failed;
+        }
+        for (int a : {41, 42}) {
+            int value = 0;
+            if (!radio.ReadByte(a, value)) {
+                radio.CloseSession();
+                console.Err(unable);
+                return CliExit::Failed;
+            }
+            const uint8_t b = static_cast<uint8_t>(value);
+            radioImage.Blocks().WriteBlock(a, &b, 1);
+            addresses.push_back(a);
+        }
+    }
+    // The transfer closes the session.
+    if (!frontEnd.TransferImage(radioImage.Blocks(), false, first, last)) {
+        console.Err(frontEnd.Cancelled() ? QStringLiteral("Verify cancelled.") : Text(ProgrammerText::kReadFailed));
+        return CliExit::Failed;
+    }
+    for (int a = first; a <= last; ++a)
+        addresses.push_back(a);
+    return CompareWithRadio(console, sent, radioImage, addresses, options.file);
+}
+
 int Write(const CliOptions& options, Console& console, InterruptWatch& interrupt)
 {
     std::unique_ptr<ConfigImage> image;
@@ -597,6 +733,9 @@ int Write(const CliOptions& options, Console& console, InterruptWatch& interrupt
                         .arg(options.file, info.ident)
                         .arg(frontEnd.First())
                         .arg(frontEnd.Last()));
+        if (options.verify)
+            return ReadBackWrite(options, console, interrupt, *link, *image, programmer, frontEnd.First(),
+                                 frontEnd.Last());
         return CliExit::Done;
     case W::NoRadio:
         console.Err(Text(ProgrammerText::kUnableToWrite));
@@ -624,7 +763,6 @@ int Verify(const CliOptions& options, Console& console, InterruptWatch& interrup
     const int code = read.Run(QStringLiteral("Verify cancelled."));
     if (code != CliExit::Done)
         return code;
-    const ConfigImage& radioImage = read.image;
 
     // What a write would send: from 48 to the end of the radio's layout, and
     // for a PMR radio the two factory bytes 41 and 42 that go with it.
@@ -637,33 +775,7 @@ int Verify(const CliOptions& options, Console& console, InterruptWatch& interrup
     }
     for (int a = RadioProgrammer::kFirstWritten; a <= last; ++a)
         addresses.push_back(a);
-
-    int differences = 0;
-    for (int a : addresses) {
-        const int inFile = image->Byte(a);
-        const int inRadio = radioImage.Byte(a);
-        if (inFile == inRadio)
-            continue;
-        ++differences;
-        console.Out(QStringLiteral("%1 (%2): file %3, radio %4")
-                        .arg(Hex(a, 4))
-                        .arg(a)
-                        .arg(Hex(inFile, 2), Hex(inRadio, 2)));
-    }
-    if (differences > 0) {
-        console.Out(QStringLiteral("%1 byte%2 differ%3 between %4 and the radio")
-                        .arg(differences)
-                        .arg(differences == 1 ? QString() : QStringLiteral("s"))
-                        .arg(differences == 1 ? QStringLiteral("s") : QString())
-                        .arg(options.file));
-        return CliExit::Failed;
-    }
-    console.Out(QStringLiteral("The radio matches %1 (addresses %2%3-%4)")
-                    .arg(options.file)
-                    .arg(rules == Deliverable::Pmr ? QStringLiteral("41, 42, ") : QString())
-                    .arg(RadioProgrammer::kFirstWritten)
-                    .arg(last));
-    return CliExit::Done;
+    return CompareWithRadio(console, *image, read.image, addresses, options.file);
 }
 
 int Info(const CliOptions& options, Console& console)
@@ -672,6 +784,14 @@ int Info(const CliOptions& options, Console& console)
     QString error;
     if (!facts.Read(options.file, error)) {
         console.Err(error);
+        return CliExit::Failed;
+    }
+    // ql4100 takes the first 2048 bytes of any file it is given, ql4100p a
+    // file of 2048 bytes or of 8192 and more; neither makes a configuration
+    // of nothing. A size ql4100p does not take is refused below when the
+    // file is ql4100p's.
+    if (facts.size == 0) {
+        console.Err(ReadErrorText(options.file, QStringLiteral("0 bytes; not a programming file")));
         return CliExit::Failed;
     }
     ConfigImage image(options.program.value_or(facts.Rules()));
@@ -693,7 +813,11 @@ int Info(const CliOptions& options, Console& console)
     }
     console.Out(QStringLiteral("File: ") + options.file);
     console.Out(QStringLiteral("Program: ") + ProgramName(rules));
-    console.Out(QStringLiteral("Radio type: ") + RadioTypeName(type, flags));
+    // Each program's own words: ql4100's main window, ql4100p's File
+    // Information window (which names a stunned radio).
+    console.Out(QStringLiteral("Radio type: ") +
+                (rules == Deliverable::Pmr ? RadioSummaryTypeName(Deliverable::Pmr, type, flags)
+                                           : RadioTypeName(type, flags)));
     console.Out(QStringLiteral("Hardware: ") + HardwareSummaryText(rules, image.Byte(RadioIdent::kHardwareAddress)));
     console.Out(QStringLiteral("Layout: ") + layout);
     console.Out(QStringLiteral("Size: %1 bytes").arg(facts.size));
@@ -814,7 +938,7 @@ int Flash(const CliOptions& options, Console& console, InterruptWatch& interrupt
     if (!OpenNamedPort(options, port, console))
         return CliExit::Failed;
 
-    const FlashUpgrade::Outcome outcome = upgrade.Run(options.baud, options.flashVerify, ReadFlashIdCode(rules));
+    const FlashUpgrade::Outcome outcome = upgrade.Run(options.baud, options.verify, ReadFlashIdCode(rules));
     port.Close();
     if (outcome == FlashUpgrade::Outcome::Complete && !frontEnd.VerifyFailed())
         return CliExit::Done;

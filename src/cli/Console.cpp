@@ -1,6 +1,8 @@
 #include "Console.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 constexpr int kBarWidth = 30;
@@ -30,6 +32,18 @@ void Console::Err(const QString& text)
     if (inProgress_)
         EndProgress();
     Write(err_, text + QLatin1Char('\n'));
+}
+
+bool Console::OutBytes(const QByteArray& bytes, QString& reason)
+{
+    if (inProgress_ && terminal_)
+        EndProgress();
+    errno = 0;
+    const size_t written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out_);
+    if (std::fflush(out_) == 0 && written == static_cast<size_t>(bytes.size()))
+        return true;
+    reason = QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : EIO));
+    return false;
 }
 
 int Console::Percent(long long done, long long total)

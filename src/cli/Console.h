@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdio>
 
@@ -14,6 +15,9 @@ public:
     void Out(const QString& line);
     // A message on standard error, line end added; ends a progress bar first.
     void Err(const QString& text);
+    // Bytes as they are on standard output (read -o -); false with the
+    // system's reason when they could not all be written.
+    bool OutBytes(const QByteArray& bytes, QString& reason);
 
     // Starts a progress display at 0 %.
     void BeginProgress(const QString& label);

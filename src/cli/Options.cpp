@@ -2,240 +2,523 @@
 
 #include "platform/PortNames.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 namespace {
 
 const int kRates[] = {9600, 19200, 38400, 57600};
 
-struct CommandShape {
+// Where the second column of --help starts.
+constexpr int kColumn = 24;
+// The group of the options only one of which may be given.
+const char* const kOneOf = "one of";
+// The group of the options that ask about ql41 rather than give a command.
+const char* const kAbout = "about";
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// A usage error in ql41's own words. The checks below throw it from inside
+// the parser, which passes it on as it is.
+class UsageError : public CLI::ParseError {
+public:
+    explicit UsageError(const QString& text)
+        : CLI::ParseError("UsageError", text.toStdString(), CLI::ExitCodes::ValidationError)
+    {
+    }
+};
+
+// A check of an option's value: the reason it gives is a usage error.
+CLI::Validator Check(std::function<QString(const QString&)> reason)
+{
+    return CLI::Validator(
+        [reason](std::string& value) {
+            const QString why = reason(Q(value));
+            if (!why.isEmpty())
+                throw UsageError(why);
+            return std::string();
+        },
+        std::string());
+}
+
+// "-o", "--port", or "-h, --help" for an option with both forms.
+QString OptionNames(const CLI::Option* option)
+{
+    QStringList names;
+    for (const std::string& s : option->get_snames())
+        names << QStringLiteral("-") + Q(s);
+    for (const std::string& l : option->get_lnames())
+        names << QStringLiteral("--") + Q(l);
+    return names.join(QStringLiteral(", "));
+}
+
+// An option as the user types it: "--baud 9600|19200|38400|57600".
+QString OptionUse(const CLI::Option* option)
+{
+    const QString type = Q(option->get_type_name());
+    if (option->get_positional())
+        return type;
+    QString names = OptionNames(option);
+    return type.isEmpty() || option->get_type_size_max() == 0 ? names : names + QLatin1Char(' ') + type;
+}
+
+// "A", "A and B", "A, B and C".
+QString Enumerate(const QStringList& items)
+{
+    if (items.size() <= 1)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
+}
+
+bool IsHelp(const CLI::App* app, const CLI::Option* option)
+{
+    return option == app->get_help_ptr();
+}
+
+// A command as the user types it: its FILE, the options it needs, then
+// those it may take in brackets: "flash FILE.mot [--baud ...] [--verify]".
+QString Synopsis(const CLI::App* command)
+{
+    QString text = Q(command->get_name());
+    QString optional;
+    for (const CLI::Option* o : command->get_options()) {
+        if (IsHelp(command, o))
+            continue;
+        if (o->get_positional() || o->get_required())
+            text += QLatin1Char(' ') + OptionUse(o);
+        else
+            optional += QStringLiteral(" [") + OptionUse(o) + QLatin1Char(']');
+    }
+    return text + optional;
+}
+
+// A line of --help: the left part, then the description from kColumn on
+// (on a line of its own when the left part reaches it); the description's
+// own line ends are kept, its lines indented.
+QString HelpLine(const QString& left, const QString& description)
+{
+    QString line = QStringLiteral("  ") + left;
+    if (description.isEmpty())
+        return line + QLatin1Char('\n');
+    if (line.size() >= kColumn - 1)
+        line += QLatin1Char('\n') + QString(kColumn, QLatin1Char(' '));
+    else
+        line = line.leftJustified(kColumn);
+    const QString indent = QLatin1Char('\n') + QString(kColumn, QLatin1Char(' '));
+    return line + QString(description).replace(QLatin1Char('\n'), indent) + QLatin1Char('\n');
+}
+
+// ql41's --help, made from the parser's own commands and options: the usage
+// line, each command's synopsis, the options, then the notes.
+class HelpFormatter : public CLI::Formatter {
+public:
+    std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override
+    {
+        const CLI::App* root = app;
+        while (root->get_parent())
+            root = root->get_parent();
+        QString text;
+        if (app == root) {
+            text += QStringLiteral("Usage: ") + Q(root->get_name()) + Globals(root) +
+                    QStringLiteral(" COMMAND [ARGS]\n");
+            text += Q(root->get_description()) + QStringLiteral("\n\nCommands:\n");
+            for (const CLI::App* c : root->get_subcommands(std::function<bool(const CLI::App*)>()))
+                text += HelpLine(Synopsis(c), Q(c->get_description()));
+            text += QStringLiteral("\nOptions:\n") + Options(root);
+        } else {
+            text += QStringLiteral("Usage: ") + Q(root->get_name()) + QStringLiteral(" [OPTIONS] ") + Synopsis(app) +
+                    QLatin1Char('\n');
+            text += Q(app->get_description()) + QStringLiteral("\n\n");
+            QString arguments;
+            for (const CLI::Option* o : app->get_options())
+                if (o->get_positional())
+                    arguments += HelpLine(OptionUse(o), Q(o->get_description()));
+            if (!arguments.isEmpty())
+                text += QStringLiteral("Arguments:\n") + arguments + QLatin1Char('\n');
+            text += QStringLiteral("Options:\n") + Options(app) + QLatin1Char('\n');
+            text += QStringLiteral("Options of every command (before or after it):\n") + Options(root, false);
+        }
+        const QString footer = Q(root->get_footer());
+        if (!footer.isEmpty())
+            text += QLatin1Char('\n') + footer;
+        return text.toStdString();
+    }
+
+private:
+    // The options of every command, in brackets, those only one of which
+    // may be given together: "[--port COMn|auto | --device PATH]".
+    static QString Globals(const CLI::App* root)
+    {
+        QString text;
+        QStringList choices;
+        const auto close = [&]() {
+            if (!choices.isEmpty())
+                text += QStringLiteral(" [") + choices.join(QStringLiteral(" | ")) + QLatin1Char(']');
+            choices.clear();
+        };
+        for (const CLI::Option* o : root->get_options()) {
+            if (IsHelp(root, o) || o->get_group() == kAbout)
+                continue;
+            if (o->get_group() != kOneOf)
+                close();
+            choices << OptionUse(o);
+            if (o->get_group() != kOneOf)
+                close();
+        }
+        close();
+        return text;
+    }
+
+    // The options with their descriptions, --help last.
+    static QString Options(const CLI::App* app, bool withHelp = true)
+    {
+        QString text;
+        for (const CLI::Option* o : app->get_options())
+            if (!o->get_positional() && !IsHelp(app, o) && (withHelp || o->get_group() != kAbout))
+                text += HelpLine(OptionUse(o), Q(o->get_description()));
+        if (withHelp && app->get_help_ptr())
+            text += HelpLine(OptionUse(app->get_help_ptr()), Q(app->get_help_ptr()->get_description()));
+        return text;
+    }
+};
+
+// The commands, in the order --help lists them.
+struct CommandSpec {
     const char* name;
-    int arguments; // FILE arguments it takes
+    const char* file; // its FILE argument, or nullptr
+    const char* fileDescription;
+    const char* description;
 };
-const CommandShape kCommands[] = {
-    {"ident", 0}, {"read", 0}, {"write", 1}, {"verify", 1}, {"flash", 1}, {"info", 1}, {"ports", 0},
+const CommandSpec kCommands[] = {
+    {"ident", nullptr, nullptr, "print the radio's identity, radio type and hardware"},
+    {"read", nullptr, nullptr, "read the configuration into FILE.mem (-o -: to standard\noutput)"},
+    {"write", "FILE.mem", "the configuration to write",
+     "write FILE.mem to the radio; --verify reads back what was\n"
+     "written and lists each address that differs"},
+    {"verify", "FILE.mem", "the configuration to compare with",
+     "read the radio and compare with FILE.mem over the range a\n"
+     "write would send; lists each differing address"},
+    {"flash", "FILE.mot", "the radio's software, as Motorola S-records",
+     "upgrade the radio's software through its boot loader\n"
+     "(service adapter fitted); --voice adds a voice\n"
+     "identification recording (ql4100 radios only)"},
+    {"info", "FILE.mem", "the programming file", "radio type, hardware model, layout and size of a file"},
+    {"ports", nullptr, nullptr, "each COM number that has a device here, with its path"},
 };
 
-const CommandShape* FindCommand(const QString& name)
+// ql41's command line on CLI11: the options of every command on the
+// program itself (before or after the command), each command a subcommand
+// with its own FILE and options. What CLI11 says in its words is put in
+// ql41's, so that every message and exit code stays as it was.
+class CommandLine {
+public:
+    CommandLine();
+
+    // Parses, fills options, and says why not in error.
+    bool Parse(const QStringList& arguments, CliOptions& options, QString& error);
+    QString Help(const QString& command) const;
+
+private:
+    QString Reason(const CLI::ParseError& e) const;
+    QString LeftOver() const;
+    bool Finish(CliOptions& options, QString& error);
+    QString MisplacedOption(const QString& name, const CLI::App* command) const;
+    QString HelpTopic() const;
+    // The command given, if any. CLI11 does not list a command that follows
+    // "--" among those parsed, but parses it all the same.
+    const CLI::App* Command() const
+    {
+        for (const CLI::App* c : app_.get_subcommands(std::function<bool(const CLI::App*)>()))
+            if (c->count() > 0)
+                return c;
+        return nullptr;
+    }
+
+    CLI::App app_{"Programs QL4100 family radios from the command line.", "ql41"};
+    std::string port_, device_, program_, output_, file_, voice_;
+    int baud_ = 9600;
+    bool yes_ = false;
+    bool verify_ = false;
+    int portChoices_ = 0;
+    std::size_t wordsBeforeCommand_ = 0; // of app_.remaining(): those before the command
+};
+
+CommandLine::CommandLine()
 {
-    for (const CommandShape& c : kCommands)
-        if (name == QLatin1String(c.name))
-            return &c;
-    return nullptr;
+    app_.formatter(std::make_shared<HelpFormatter>());
+    // Unknown words are kept for Finish to name; options of every command
+    // may follow the command.
+    app_.allow_extras();
+    app_.fallthrough();
+    app_.require_subcommand(0, 1);
+    app_.footer("Progress goes to standard error; Ctrl-C cancels a transfer as the Cancel\n"
+                "button does.\n"
+                "\n"
+                "Exit status: 0 done, 1 radio or file failure, 2 usage error, 3 a question\n"
+                "was not answered yes (its text is printed on standard error).\n");
+
+    const auto onePort = [this](const QString&) {
+        return ++portChoices_ > 1 ? QStringLiteral("give only one --port or --device") : QString();
+    };
+    app_.add_option("--port", port_,
+                    "the radio's port, COM1..COM256 (the programs' port map\n"
+                    "decides the device; without a port option the port\n"
+                    "last chosen in ql4100 or ql4100p is used, else COM1);\n"
+                    "--port auto scans COM1..COM256 for a radio, as Auto\n"
+                    "Detect does")
+        ->type_name("COMn|auto")
+        ->group(kOneOf)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->check(Check(onePort))
+        ->check(Check([](const QString& text) {
+            if (text.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)
+                return QString();
+            const int number = PortNames::PortNumber(text);
+            if (number >= 1 && number <= CliOptions::kHighestPort)
+                return QString();
+            return QStringLiteral("--port takes COM1..COM%1 or auto, not '%2'").arg(CliOptions::kHighestPort).arg(text);
+        }));
+    app_.add_option("--device", device_, "the radio's serial device, e.g. /dev/ttyUSB0")
+        ->type_name("PATH")
+        ->group(kOneOf)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->check(Check(onePort))
+        ->check(Check([](const QString& text) {
+            return text.isEmpty() ? QStringLiteral("--device needs a device path") : QString();
+        }));
+    app_.add_option("--program", program_,
+                    "use ql4100's (telemetry) or ql4100p's (pmr) rules; by\n"
+                    "default the radio's identity decides (P: pmr, T or D:\n"
+                    "telemetry), and for write, verify and info the file\n"
+                    "(8192 bytes or radio type 2 at address 50: pmr)")
+        ->type_name("telemetry|pmr")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+        ->check(Check([](const QString& text) {
+            return text == QLatin1String("telemetry") || text == QLatin1String("pmr")
+                       ? QString()
+                       : QStringLiteral("--program takes telemetry or pmr, not '%1'").arg(text);
+        }));
+    app_.add_flag("--yes", yes_,
+                  "answer yes to every question the programs would ask;\n"
+                  "without it such a question stops the command")
+        ->disable_flag_override();
+    app_.set_version_flag("--version", CliVersionText().toStdString(), "print the version of ql41")->group(kAbout);
+    app_.set_help_flag("-h,--help", "this text")->group(kAbout);
+
+    for (const CommandSpec& spec : kCommands) {
+        CLI::App* command = app_.add_subcommand(spec.name, spec.description);
+        command->preparse_callback([this](std::size_t) { wordsBeforeCommand_ = app_.remaining().size(); });
+        if (spec.file)
+            command->add_option("file", file_, spec.fileDescription)->type_name(spec.file)->required();
+        const QString name = QString::fromLatin1(spec.name);
+        if (name == QLatin1String("write")) {
+            command->add_flag("--verify", verify_, "read back the addresses written and compare them")
+                ->disable_flag_override();
+        } else if (name == QLatin1String("read")) {
+            command->add_option("-o", output_, "the file the configuration goes to; -o - writes it\n"
+                                               "to standard output (and all else to standard error)")
+                ->type_name("FILE.mem")
+                ->required()
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                ->check(Check([](const QString& text) {
+                    return text.isEmpty() ? QStringLiteral("-o needs a file name") : QString();
+                }));
+        } else if (name == QLatin1String("flash")) {
+            command->add_option("--baud", baud_, "the line's rate while the pages go")
+                ->type_name("9600|19200|38400|57600")
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                ->check(Check([](const QString& text) {
+                    bool ok = false;
+                    const int rate = text.toInt(&ok);
+                    if (ok && std::find(std::begin(kRates), std::end(kRates), rate) != std::end(kRates))
+                        return QString();
+                    return QStringLiteral("--baud takes 9600, 19200, 38400 or 57600, not '%1'").arg(text);
+                }));
+            command->add_flag("--verify", verify_, "read each page back and compare it")->disable_flag_override();
+            command->add_option("--voice", voice_, "a voice identification recording to add")
+                ->type_name("FILE.wav")
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                ->check(Check([](const QString& text) {
+                    return text.isEmpty() ? QStringLiteral("--voice needs a file name") : QString();
+                }));
+        }
+    }
 }
 
-} // namespace
-
-QString CliUsageText()
-{
-    return QStringLiteral(
-        "Usage: ql41 [--port COMn | --port auto | --device PATH] [--program telemetry|pmr] [--yes] COMMAND [ARGS]\n"
-        "Programs QL4100 family radios from the command line.\n"
-        "\n"
-        "Commands:\n"
-        "  ident                 print the radio's identity, radio type and hardware\n"
-        "  read -o FILE.mem      read the configuration into FILE.mem\n"
-        "  write FILE.mem        write FILE.mem to the radio\n"
-        "  verify FILE.mem       read the radio and compare with FILE.mem over the range a\n"
-        "                        write would send; lists each differing address\n"
-        "  flash FILE.mot [--baud 9600|19200|38400|57600] [--verify] [--voice FILE.wav]\n"
-        "                        upgrade the radio's software through its boot loader\n"
-        "                        (service adapter fitted); --voice adds a voice\n"
-        "                        identification recording (ql4100 radios only)\n"
-        "  info FILE.mem         radio type, hardware model, layout and size of a file\n"
-        "  ports                 each COM number that has a device here, with its path\n"
-        "\n"
-        "Options:\n"
-        "  --port COMn           the radio's port, COM1..COM256 (the programs' port map\n"
-        "                        decides the device; without a port option the port\n"
-        "                        last chosen in ql4100 or ql4100p is used, else COM1)\n"
-        "  --port auto           scan COM1..COM256 for a radio, as Auto Detect does\n"
-        "  --device PATH         the radio's serial device, e.g. /dev/ttyUSB0\n"
-        "  --program telemetry|pmr\n"
-        "                        use ql4100's (telemetry) or ql4100p's (pmr) rules; by\n"
-        "                        default the radio's identity decides (P: pmr, T or D:\n"
-        "                        telemetry), and for write, verify and info the file\n"
-        "                        (8192 bytes or radio type 2 at address 50: pmr)\n"
-        "  --yes                 answer yes to every question the programs would ask;\n"
-        "                        without it such a question stops the command\n"
-        "  -h, --help            this text\n"
-        "\n"
-        "Progress goes to standard error; Ctrl-C cancels a transfer as the Cancel\n"
-        "button does.\n"
-        "\n"
-        "Exit status: 0 done, 1 radio or file failure, 2 usage error, 3 a question\n"
-        "was not answered yes (its text is printed on standard error).\n");
-}
-
-bool ParseCliOptions(const QStringList& arguments, CliOptions& options, QString& error)
+bool CommandLine::Parse(const QStringList& arguments, CliOptions& options, QString& error)
 {
     options = CliOptions();
-    QStringList positional;
-    bool portGiven = false;
-    bool baudGiven = false;
-    bool outputGiven = false;
-    bool optionsEnded = false;
-
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString arg = arguments[i];
-        if (optionsEnded || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
-            positional << arg;
-            continue;
-        }
-        if (arg == QLatin1String("--")) {
-            optionsEnded = true;
-            continue;
-        }
-        // "--name=value" or "--name value".
-        QString name = arg;
-        QString inlineValue;
-        bool hasInline = false;
-        const int equals = arg.indexOf(QLatin1Char('='));
-        if (arg.startsWith(QLatin1String("--")) && equals > 0) {
-            name = arg.left(equals);
-            inlineValue = arg.mid(equals + 1);
-            hasInline = true;
-        }
-        auto value = [&](QString& out) {
-            if (hasInline) {
-                out = inlineValue;
-                return true;
-            }
-            if (i + 1 >= arguments.size()) {
-                error = QStringLiteral("%1 needs a value").arg(name);
-                return false;
-            }
-            out = arguments[++i];
-            return true;
-        };
-        auto noValue = [&]() {
-            if (hasInline)
-                error = QStringLiteral("%1 takes no value").arg(name);
-            return !hasInline;
-        };
-
-        QString text;
-        if (name == QLatin1String("-h") || name == QLatin1String("--help")) {
-            options.help = true;
-        } else if (name == QLatin1String("--port") || name == QLatin1String("--device")) {
-            if (!value(text))
-                return false;
-            if (portGiven) {
-                error = QStringLiteral("give only one --port or --device");
-                return false;
-            }
-            portGiven = true;
-            if (name == QLatin1String("--device")) {
-                if (text.isEmpty()) {
-                    error = QStringLiteral("--device needs a device path");
-                    return false;
-                }
-                options.port = CliOptions::Port::Device;
-                options.devicePath = text;
-            } else if (text.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0) {
-                options.port = CliOptions::Port::Auto;
-            } else {
-                const int number = PortNames::PortNumber(text);
-                if (number < 1 || number > CliOptions::kHighestPort) {
-                    error = QStringLiteral("--port takes COM1..COM%1 or auto, not '%2'").arg(CliOptions::kHighestPort).arg(text);
-                    return false;
-                }
-                options.port = CliOptions::Port::Number;
-                options.portNumber = number;
-            }
-        } else if (name == QLatin1String("--program")) {
-            if (!value(text))
-                return false;
-            if (text == QLatin1String("telemetry")) {
-                options.program = Deliverable::Telemetry;
-            } else if (text == QLatin1String("pmr")) {
-                options.program = Deliverable::Pmr;
-            } else {
-                error = QStringLiteral("--program takes telemetry or pmr, not '%1'").arg(text);
-                return false;
-            }
-        } else if (name == QLatin1String("--yes")) {
-            if (!noValue())
-                return false;
-            options.yes = true;
-        } else if (name == QLatin1String("-o")) {
-            if (!value(text))
-                return false;
-            if (text.isEmpty()) {
-                error = QStringLiteral("-o needs a file name");
-                return false;
-            }
-            options.output = text;
-            outputGiven = true;
-        } else if (name == QLatin1String("--baud")) {
-            if (!value(text))
-                return false;
-            bool ok = false;
-            const int rate = text.toInt(&ok);
-            if (!ok || std::find(std::begin(kRates), std::end(kRates), rate) == std::end(kRates)) {
-                error = QStringLiteral("--baud takes 9600, 19200, 38400 or 57600, not '%1'").arg(text);
-                return false;
-            }
-            options.baud = rate;
-            baudGiven = true;
-        } else if (name == QLatin1String("--verify")) {
-            if (!noValue())
-                return false;
-            options.flashVerify = true;
-        } else if (name == QLatin1String("--voice")) {
-            if (!value(text))
-                return false;
-            if (text.isEmpty()) {
-                error = QStringLiteral("--voice needs a file name");
-                return false;
-            }
-            options.voiceFile = text;
-        } else {
-            error = QStringLiteral("unknown option '%1'").arg(arg);
-            return false;
-        }
-    }
-
-    if (options.help)
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> args;
+    for (auto it = arguments.crbegin(); it != arguments.crend(); ++it)
+        args.push_back(it->toStdString());
+    try {
+        app_.parse(args);
+    } catch (const CLI::CallForHelp&) {
+        options.help = true;
+        options.helpCommand = HelpTopic();
         return true;
-    if (positional.isEmpty()) {
-        error = QStringLiteral("no command given");
+    } catch (const CLI::CallForVersion&) {
+        options.version = true;
+        return true;
+    } catch (const CLI::ParseError& e) {
+        error = Reason(e);
         return false;
     }
-    options.command = positional.takeFirst();
-    const CommandShape* shape = FindCommand(options.command);
-    if (!shape) {
-        error = QStringLiteral("unknown command '%1'").arg(options.command);
-        return false;
+    return Finish(options, error);
+}
+
+// Which --help was given: a command's, or ql41's.
+QString CommandLine::HelpTopic() const
+{
+    if (app_.get_help_ptr()->count() > 0)
+        return QString();
+    if (const CLI::App* c = Command(); c && c->get_help_ptr()->count() > 0)
+        return Q(c->get_name());
+    return QString();
+}
+
+QString CommandLine::Reason(const CLI::ParseError& e) const
+{
+    const QString what = Q(e.what());
+    if (dynamic_cast<const UsageError*>(&e))
+        return what;
+    if (dynamic_cast<const CLI::RequiredError*>(&e)) {
+        // A word out of place says more than what it left missing.
+        const QString leftOver = LeftOver();
+        if (!leftOver.isEmpty())
+            return leftOver;
+        if (const CLI::App* c = Command())
+            for (const CLI::Option* o : c->get_options())
+                if (o->get_required() && o->count() == 0)
+                    return o->get_positional()
+                               ? QStringLiteral("%1 needs one file").arg(Q(c->get_name()))
+                               : QStringLiteral("%1 needs %2").arg(Q(c->get_name()), OptionUse(o));
     }
-    if (positional.size() != shape->arguments) {
-        error = shape->arguments == 0 ? QStringLiteral("%1 takes no file argument").arg(options.command)
-                                      : QStringLiteral("%1 needs one file").arg(options.command);
-        return false;
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
+        // CLI11 names the option first: "--port: 1 required COMn|auto
+        // missing" when the value is missing, "yes was given a disallowed
+        // flag override" when a flag is given one.
+        const QString named = what.section(QLatin1Char(':'), 0, 0);
+        if (what.contains(QLatin1String(" required ")) && what.endsWith(QLatin1String(" missing")))
+            return QStringLiteral("%1 needs a value").arg(named);
+        const QLatin1String override(" was given a disallowed flag override");
+        if (what.endsWith(override))
+            return QStringLiteral("--%1 takes no value").arg(what.chopped(override.size()));
     }
-    if (shape->arguments == 1) {
-        options.file = positional.first();
+    return what;
+}
+
+// An option of a command that is not where that command can take it.
+QString CommandLine::MisplacedOption(const QString& name, const CLI::App* command) const
+{
+    const std::string wanted = name.toStdString();
+    const auto owners = [this](const std::string& option) {
+        QStringList names;
+        for (const CLI::App* c : app_.get_subcommands(std::function<bool(const CLI::App*)>())) {
+            const CLI::Option* o = c->get_option_no_throw(option);
+            if (o && !o->get_positional() && !IsHelp(c, o))
+                names << Q(c->get_name());
+        }
+        return names;
+    };
+    const QStringList commands = owners(wanted);
+    if (commands.isEmpty())
+        return QString();
+    if (command && commands.contains(Q(command->get_name())))
+        return QStringLiteral("%1 must follow %2").arg(name, Q(command->get_name()));
+    // Named with the other options that go with the same commands.
+    QStringList together;
+    for (const CLI::App* c : app_.get_subcommands(std::function<bool(const CLI::App*)>()))
+        for (const CLI::Option* o : c->get_options()) {
+            const QString option = OptionNames(o);
+            if (!o->get_positional() && !IsHelp(c, o) && !together.contains(option) &&
+                owners(option.toStdString()) == commands)
+                together << option;
+        }
+    return QStringLiteral("%1 %2 for %3 only")
+        .arg(Enumerate(together), together.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+             Enumerate(commands));
+}
+
+// Why the words that no command or option took are wrong; empty when
+// there are none. Options first, as they come; then the first argument
+// before the command, which was meant as the command; then those after it.
+QString CommandLine::LeftOver() const
+{
+    const CLI::App* command = Command();
+    const std::vector<std::string> words = app_.remaining(true);
+    QStringList before;
+    QStringList after;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const QString word = Q(words[i]);
+        if (word == QLatin1String("--"))
+            continue;
+        if (!word.startsWith(QLatin1Char('-')) || word == QLatin1String("-")) {
+            (command && i >= wordsBeforeCommand_ ? after : before) << word;
+            continue;
+        }
+        const QString name = word.startsWith(QLatin1String("--")) ? word.section(QLatin1Char('='), 0, 0) : word;
+        const QString misplaced = MisplacedOption(name, command);
+        return misplaced.isEmpty() ? QStringLiteral("unknown option '%1'").arg(word) : misplaced;
+    }
+    if (!before.isEmpty())
+        return QStringLiteral("unknown command '%1'").arg(before.first());
+    if (!command)
+        return QStringLiteral("no command given");
+    // After "--" CLI11 may take a second command; to ql41 it is an argument.
+    for (const CLI::App* c : app_.get_subcommands(std::function<bool(const CLI::App*)>()))
+        if (c != command && c->count() > 0)
+            after << Q(c->get_name());
+    if (!after.isEmpty())
+        return command->get_option_no_throw("file")
+                   ? QStringLiteral("%1 needs one file").arg(Q(command->get_name()))
+                   : QStringLiteral("%1 takes no file argument").arg(Q(command->get_name()));
+    return QString();
+}
+
+bool CommandLine::Finish(CliOptions& options, QString& error)
+{
+    error = LeftOver();
+    if (!error.isEmpty())
+        return false;
+    const CLI::App* command = Command();
+    options.command = Q(command->get_name());
+    if (command->get_option_no_throw("file")) {
+        options.file = Q(file_);
         if (options.file.isEmpty()) {
             error = QStringLiteral("%1 needs one file").arg(options.command);
             return false;
         }
     }
 
+    if (app_.get_option("--device")->count() > 0) {
+        options.port = CliOptions::Port::Device;
+        options.devicePath = Q(device_);
+    } else if (app_.get_option("--port")->count() > 0) {
+        const QString port = Q(port_);
+        if (port.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0) {
+            options.port = CliOptions::Port::Auto;
+        } else {
+            options.port = CliOptions::Port::Number;
+            options.portNumber = PortNames::PortNumber(port);
+        }
+    }
+    if (!program_.empty())
+        options.program = program_ == "pmr" ? Deliverable::Pmr : Deliverable::Telemetry;
+    options.yes = yes_;
+    options.output = Q(output_);
+    options.baud = baud_;
+    options.verify = verify_;
+    options.voiceFile = Q(voice_);
+
     const bool flash = options.command == QLatin1String("flash");
-    const bool read = options.command == QLatin1String("read");
-    if (read && !outputGiven) {
-        error = QStringLiteral("read needs -o FILE.mem");
-        return false;
-    }
-    if (!read && outputGiven) {
-        error = QStringLiteral("-o is for read only");
-        return false;
-    }
-    if (!flash && (baudGiven || options.flashVerify || !options.voiceFile.isEmpty())) {
-        error = QStringLiteral("--baud, --verify and --voice are for flash only");
-        return false;
-    }
     if (flash && !options.voiceFile.isEmpty() && options.program == Deliverable::Pmr) {
         error = QStringLiteral("--voice: voice identification is for ql4100 radios only");
         return false;
@@ -248,4 +531,30 @@ bool ParseCliOptions(const QStringList& arguments, CliOptions& options, QString&
         return false;
     }
     return true;
+}
+
+QString CommandLine::Help(const QString& command) const
+{
+    if (!command.isEmpty())
+        for (const CLI::App* c : app_.get_subcommands(std::function<bool(const CLI::App*)>()))
+            if (Q(c->get_name()) == command)
+                return Q(c->help());
+    return Q(app_.help());
+}
+
+} // namespace
+
+QString CliVersionText()
+{
+    return QStringLiteral("ql41 " QL41_VERSION);
+}
+
+QString CliUsageText(const QString& command)
+{
+    return CommandLine().Help(command);
+}
+
+bool ParseCliOptions(const QStringList& arguments, CliOptions& options, QString& error)
+{
+    return CommandLine().Parse(arguments, options, error);
 }

@@ -21,12 +21,14 @@ struct CliOptions {
     std::optional<Deliverable> program; // --program: rules forced
     bool yes = false;
     bool help = false;
+    bool version = false; // --version
+    QString helpCommand; // the command whose --help was asked; empty: ql41's own
 
     QString command; // ident, read, write, verify, flash, info or ports
     QString file;    // the FILE argument of write, verify, flash and info
     QString output;  // read -o FILE
     int baud = 9600; // flash --baud
-    bool flashVerify = false;
+    bool verify = false; // write or flash --verify: read back and compare
     QString voiceFile;
 };
 
@@ -42,5 +44,8 @@ constexpr int Refused = 3; // a question was not answered yes (no --yes)
 // reason in error when the command line is wrong.
 bool ParseCliOptions(const QStringList& arguments, CliOptions& options, QString& error);
 
-// The --help text.
-QString CliUsageText();
+// The --help text of ql41, or of one of its commands.
+QString CliUsageText(const QString& command = QString());
+
+// The --version line: "ql41 " and the version.
+QString CliVersionText();

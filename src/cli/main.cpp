@@ -22,8 +22,9 @@ int main(int argc, char** argv)
         console.Err(QStringLiteral("ql41: ") + error + QStringLiteral("\nTry 'ql41 --help'."));
         return CliExit::Usage;
     }
-    if (options.help) {
-        const QByteArray text = CliUsageText().toLocal8Bit();
+    if (options.help || options.version) {
+        const QByteArray text =
+            (options.help ? CliUsageText(options.helpCommand) : CliVersionText() + QLatin1Char('\n')).toLocal8Bit();
         fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
         return CliExit::Done;
     }

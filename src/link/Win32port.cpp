@@ -24,23 +24,31 @@ Win32Port::~Win32Port()
 
 bool Win32Port::Open(const QString& portName)
 {
-    if (open_.load())
+    if (open_.load()) {
+        openError_.store(EBUSY);
         return false;
+    }
     const QString path = PortNames::DevicePath(deliverable_, portName);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        openError_.store(ENODEV);
         return false;
+    }
     return OpenDevice(path);
 }
 
 bool Win32Port::OpenDevice(const QString& path)
 {
     std::lock_guard<std::mutex> guard(lifecycle_);
-    if (open_.load())
+    if (open_.load()) {
+        openError_.store(EBUSY);
         return false;
+    }
     // Opening records the line settings it finds (put back on close by the
     // PMR program) and sets the line to 9600 8N1 raw without flow control.
-    if (!device_.Open(path))
+    if (!device_.Open(path)) {
+        openError_.store(device_.LastOpenError());
         return false;
+    }
 
     // Nothing queued for or received from an earlier connection belongs to
     // this one: a probe left unsent must not reach the next port tried.
@@ -57,11 +65,13 @@ bool Win32Port::OpenDevice(const QString& path)
     try {
         reader_ = std::thread(&Win32Port::ReaderLoop, this);
         writer_ = std::thread(&Win32Port::WriterLoop, this);
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& e) {
         StopThreads();
         device_.Close();
+        openError_.store(e.code().value());
         return false;
     }
+    openError_.store(0);
     open_.store(true);
     return true;
 }

@@ -35,6 +35,10 @@ public:
     bool Open(const QString& portName);
     // The same with a device path.
     bool OpenDevice(const QString& path);
+    // Why the last open failed, as an errno value (see
+    // SerialDevice::LastOpenError; ENODEV for a COM number without a
+    // device); 0 after a success.
+    int LastOpenError() const { return openError_.load(); }
     // Sends what is still queued (waiting at most DrainWaitMs for a line that
     // takes nothing), stops both threads and releases the device; true, also
     // when not open. A program that ends right after its last request (the
@@ -119,6 +123,7 @@ private:
     // Serialises Open, Close and SetBaudRate.
     mutable std::mutex lifecycle_;
     std::atomic<bool> open_{false};
+    std::atomic<int> openError_{0};
     std::thread reader_;
     std::thread writer_;
 };

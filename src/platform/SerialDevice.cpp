@@ -52,27 +52,38 @@ SerialDevice::~SerialDevice()
 
 bool SerialDevice::Open(const QString& path)
 {
-    if (fd_ >= 0 || path.isEmpty())
+    if (fd_ >= 0 || path.isEmpty()) {
+        openError_ = fd_ >= 0 ? EBUSY : ENOENT;
         return false;
+    }
     const QByteArray name = path.toLocal8Bit();
     int fd;
     do {
         fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    if (fd < 0) {
+        openError_ = errno;
         return false;
+    }
 
     // The advisory lock is what keeps a second opener out when TIOCEXCL does
     // not (a privileged process may open an exclusive line); take it before
     // touching the line, so a refused open changes nothing.
     termios found{};
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || tcgetattr(fd, &found) != 0
-        || ioctl(fd, TIOCEXCL) != 0) {
-        const int err = errno;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // Held by another: the line is busy, as an exclusive open says.
+        openError_ = errno == EWOULDBLOCK ? EBUSY : errno;
         ::close(fd);
-        errno = err;
+        errno = openError_;
         return false;
     }
+    if (tcgetattr(fd, &found) != 0 || ioctl(fd, TIOCEXCL) != 0) {
+        openError_ = errno;
+        ::close(fd);
+        errno = openError_;
+        return false;
+    }
+    openError_ = 0;
     saved_ = found;
     haveSaved_ = true;
 

@@ -21,6 +21,9 @@ public:
     // Fails if this object is already open, the device cannot be opened, is
     // not a terminal, or another process or object holds it.
     bool Open(const QString& path);
+    // Why the last Open failed, as an errno value (EBUSY when someone else
+    // holds the line, EACCES, ENOENT, ENOTTY, ...); 0 after a success.
+    int LastOpenError() const { return openError_; }
     // Releases the device; nothing happens when it is not open.
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
@@ -49,6 +52,7 @@ public:
 
 private:
     int fd_ = -1;
+    int openError_ = 0;
     termios saved_{};
     bool haveSaved_ = false;
 };

@@ -9,6 +9,7 @@ void RadioSummary::Query(Deliverable deliverable, TRadio& radio)
     using namespace RadioIdent;
     if (deliverable == Deliverable::Pmr)
         hardware = 0;
+    unanswered.clear();
     answered = radio.GetIdent(ident);
     if (!answered) {
         supported = false;
@@ -21,9 +22,13 @@ void RadioSummary::Query(Deliverable deliverable, TRadio& radio)
     supported = IsSupportedIdent(ident);
     if (!supported)
         return;
-    radio.ReadByte(kRadioTypeAddress, radioType);
-    radio.ReadByte(kModeAddress, repeaterFlags);
-    radio.ReadByte(kHardwareAddress, hardware);
+    const auto read = [&](int address, int& value) {
+        if (!radio.ReadByte(address, value))
+            unanswered << address;
+    };
+    read(kRadioTypeAddress, radioType);
+    read(kModeAddress, repeaterFlags);
+    read(kHardwareAddress, hardware);
     model = DecodeHardware(deliverable, hardware);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Deliverable.h"
 #include "radio/Radiotype.h"
 
+#include <QList>
 #include <QString>
 
 class TRadio;
@@ -20,6 +21,8 @@ struct RadioSummary {
     int repeaterFlags = 0;
     int hardware = 0;
     ModelRecord model;
+    // The addresses of the bytes the radio did not give, in the order asked.
+    QList<int> unanswered;
 
     // Asks the radio. ql4100p starts from hardware byte 0 on every query.
     // A radio that does not answer clears identity, type, flags and model:

@@ -4,6 +4,7 @@
 #include "cli/Console.h"
 #include "cli/Options.h"
 #include "platform/PortNames.h"
+#include "platform/SerialDevice.h"
 #include "platform/Settings.h"
 #include "radio/Programmer.h"
 #include "radio/Radiotype.h"
@@ -15,11 +16,15 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <grp.h>
+#include <unistd.h>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -78,16 +83,53 @@ TEST(CliOptions, AcceptedCommandLines)
          [](const CliOptions& o) {
              EXPECT_EQ(o.file, "fw.mot");
              EXPECT_EQ(o.baud, 57600);
-             EXPECT_TRUE(o.flashVerify);
+             EXPECT_TRUE(o.verify);
              EXPECT_EQ(o.voiceFile, "id.wav");
          }},
         {{"flash", "fw.mot"},
          [](const CliOptions& o) {
              EXPECT_EQ(o.baud, 9600);
-             EXPECT_FALSE(o.flashVerify);
+             EXPECT_FALSE(o.verify);
          }},
         {{"info", "a.mem"}, [](const CliOptions& o) { EXPECT_EQ(o.file, "a.mem"); }},
-        {{"bogus", "--help"}, [](const CliOptions& o) { EXPECT_TRUE(o.help); }},
+        {{"write", "a.mem", "--verify"},
+         [](const CliOptions& o) {
+             EXPECT_EQ(o.command, "write");
+             EXPECT_TRUE(o.verify);
+         }},
+        {{"write", "a.mem"}, [](const CliOptions& o) { EXPECT_FALSE(o.verify); }},
+        {{"read", "-o", "-"}, [](const CliOptions& o) { EXPECT_EQ(o.output, "-"); }},
+        {{"bogus", "--help"},
+         [](const CliOptions& o) {
+             EXPECT_TRUE(o.help);
+             EXPECT_TRUE(o.helpCommand.isEmpty());
+         }},
+        // A command's own --help.
+        {{"read", "--help"},
+         [](const CliOptions& o) {
+             EXPECT_TRUE(o.help);
+             EXPECT_EQ(o.helpCommand, "read");
+         }},
+        // The options of every command may follow it as well.
+        {{"ident", "--port", "COM3", "--yes", "--program", "telemetry"},
+         [](const CliOptions& o) {
+             EXPECT_EQ(o.command, "ident");
+             EXPECT_EQ(o.port, CliOptions::Port::Number);
+             EXPECT_EQ(o.portNumber, 3);
+             EXPECT_TRUE(o.yes);
+             EXPECT_EQ(o.program, Deliverable::Telemetry);
+         }},
+        {{"-h"}, [](const CliOptions& o) { EXPECT_TRUE(o.help); }},
+        // The last of a repeated option counts.
+        {{"--program", "pmr", "read", "-o", "a.mem", "-o", "b.mem", "--program", "telemetry"},
+         [](const CliOptions& o) {
+             EXPECT_EQ(o.output, "b.mem");
+             EXPECT_EQ(o.program, Deliverable::Telemetry);
+         }},
+        {{"--", "info", "-"}, [](const CliOptions& o) {
+             EXPECT_EQ(o.command, "info");
+             EXPECT_EQ(o.file, "-");
+         }},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -116,7 +158,8 @@ TEST(CliOptions, UsageErrors)
         {{"--port", "COM1", "--device", "/dev/ttyS0", "ident"}, "give only one --port or --device"},
         {{"--program", "voice", "ident"}, "--program takes telemetry or pmr, not 'voice'"},
         {{"flash", "a.mot", "--baud", "115200"}, "--baud takes 9600, 19200, 38400 or 57600, not '115200'"},
-        {{"write", "a.mem", "--verify"}, "--baud, --verify and --voice are for flash only"},
+        {{"write", "a.mem", "--baud", "9600"}, "--baud and --voice are for flash only"},
+        {{"verify", "a.mem", "--verify"}, "--verify is for write and flash only"},
         {{"ident", "-o", "x.mem"}, "-o is for read only"},
         {{"--port", "auto", "flash", "a.mot"},
          "flash needs --port COMn or --device: a radio in its boot loader cannot be found with --port auto"},
@@ -125,6 +168,27 @@ TEST(CliOptions, UsageErrors)
         {{"--frobnicate", "ident"}, "unknown option '--frobnicate'"},
         {{"ident", "--port"}, "--port needs a value"},
         {{"--yes=1", "ident"}, "--yes takes no value"},
+        {{"flash", "a.mot", "--verify=1"}, "--verify takes no value"},
+        {{"read", "-o"}, "-o needs a value"},
+        {{"flash", "a.mot", "--voice"}, "--voice needs a value"},
+        {{"--port", "COM1", "--port", "COM2", "ident"}, "give only one --port or --device"},
+        {{"ident", "--device", "/dev/ttyS0", "--port", "COM1"}, "give only one --port or --device"},
+        {{"--device", "", "ident"}, "--device needs a device path"},
+        {{"read", "-o", ""}, "-o needs a file name"},
+        {{"flash", "a.mot", "--voice", ""}, "--voice needs a file name"},
+        {{"write", ""}, "write needs one file"},
+        {{"frob", "ident"}, "unknown command 'frob'"},
+        {{"ident", "ports"}, "ident takes no file argument"},
+        {{"--", "ident", "ports"}, "ident takes no file argument"},
+        {{"ident", "--baud", "9600"}, "--baud and --voice are for flash only"},
+        {{"info", "a.mem", "--voice=v.wav"}, "--baud and --voice are for flash only"},
+        {{"write", "a.mem", "--verify=yes"}, "--verify takes no value"},
+        {{"--verify", "write", "a.mem"}, "--verify must follow write"},
+        // A command's own options follow it.
+        {{"-o", "x.mem", "read"}, "-o must follow read"},
+        {{"--baud", "9600", "flash", "a.mot"}, "--baud must follow flash"},
+        {{"ident", "-x"}, "unknown option '-x'"},
+        {{"--frob=1", "ident"}, "unknown option '--frob=1'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -217,11 +281,15 @@ struct CliResult {
     int code = -1; // -1: did not end normally
     QString out;
     QString err;
+    QByteArray outBytes; // standard output as it came
 };
 
-CliResult RunCli(const QStringList& args)
+// Runs ql41; its standard output goes to outputFile when one is given.
+CliResult RunCli(const QStringList& args, const QString& outputFile = QString())
 {
     QProcess p;
+    if (!outputFile.isEmpty())
+        p.setStandardOutputFile(outputFile);
     p.start(QStringLiteral(QL41_CLI), args);
     CliResult r;
     if (!p.waitForStarted(10000))
@@ -230,7 +298,8 @@ CliResult RunCli(const QStringList& args)
     p.waitForFinished(120000);
     if (p.exitStatus() == QProcess::NormalExit && p.state() == QProcess::NotRunning)
         r.code = p.exitCode();
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.outBytes = p.readAllStandardOutput();
+    r.out = QString::fromLocal8Bit(r.outBytes);
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
     return r;
 }
@@ -287,11 +356,11 @@ protected:
     }
     QString Device() const { return QString::fromStdString(sim->SlavePath()); }
     QString Path(const QString& name) const { return dir.filePath(name); }
-    CliResult Run(QStringList args)
+    CliResult Run(QStringList args, const QString& outputFile = QString())
     {
         args.prepend(Device());
         args.prepend("--device");
-        return RunCli(args);
+        return RunCli(args, outputFile);
     }
     // The simulated radio's memory with a pattern from address 100 on; the
     // identification bytes below it stay as the factory left them.
@@ -349,6 +418,29 @@ TEST_F(Cli, IdentPrintsTheRadioSummaryFactsOfEachFamily)
     }
 }
 
+TEST_F(Cli, IdentFailsWhenARadioByteDoesNotCome)
+{
+    // Replies: the identity (connect), the identity again, then the bytes
+    // at 50, 78 and 40 one by one.
+    const struct {
+        int replies;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {2, "Identity: QL4100T v2.10\n", "Unable to read from radio (no answer for addresses 50, 78, 40)\n"},
+        {3, "Identity: QL4100T v2.10\n", "Unable to read from radio (no answer for addresses 78, 40)\n"},
+        {4, "Identity: QL4100T v2.10\nRadio type: Telemetry\n", "Unable to read from radio (no answer for address 40)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.replies);
+        Start(Family::Telemetry, [&](SimOptions& o) { o.failAfter = c.replies; });
+        const CliResult r = Run({"ident"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 TEST_F(Cli, ReadSavesExactlyTheRadiosMemoryAndKeepsABackup)
 {
     for (Family family : {Family::Telemetry, Family::Pmr}) {
@@ -373,6 +465,59 @@ TEST_F(Cli, ReadSavesExactlyTheRadiosMemoryAndKeepsABackup)
         EXPECT_TRUE(r.out.contains("Backup: " + backups.first()));
         EXPECT_FALSE(WroteToMemory(*sim));
     }
+}
+
+TEST_F(Cli, ReadToStandardOutputWritesOnlyTheImageThere)
+{
+    for (Family family : {Family::Telemetry, Family::Pmr}) {
+        const bool pmr = family == Family::Pmr;
+        SCOPED_TRACE(pmr ? "pmr" : "telemetry");
+        Start(family);
+        const QByteArray memory = PatternedMemory(pmr ? 7 : 8);
+        sim->SetMemory(0, Vector(memory));
+
+        const CliResult r = Run({"read", "-o", "-"});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.outBytes, memory);
+        EXPECT_TRUE(r.err.contains(pmr ? "Radio config loaded from QL4100P v3.01 (PMR, "
+                                       : "Radio config loaded from QL4100T v2.10 (Telemetry, "));
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Written %1 bytes to standard output\n").arg(memory.size())));
+        const QStringList backups = Backups(pmr ? "Ql4100P" : "Ql4100t");
+        ASSERT_EQ(backups.size(), 1);
+        EXPECT_TRUE(r.err.contains("Backup: " + backups.first() + "\n"));
+        EXPECT_TRUE(QDir(dir.path()).isEmpty()); // no file named "-"
+    }
+}
+
+TEST_F(Cli, ReadToStandardOutputThatFailsWritesNothingThere)
+{
+    const struct {
+        std::function<void(SimOptions&)> fault;
+        const char* err;
+    } cases[] = {
+        {[](SimOptions& o) { o.silent = true; }, "Unable to read from radio\n"},
+        {[](SimOptions& o) { o.failAfter = 60; }, "Error reading from radio\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err);
+        Start(Family::Telemetry, c.fault);
+        const CliResult r = Run({"read", "-o", "-"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.endsWith(QString::fromUtf8(c.err))) << r.err.toStdString();
+        EXPECT_TRUE(r.outBytes.isEmpty());
+    }
+
+    // Standard output that takes nothing: the system's reason, and the
+    // configuration is still kept in the backup.
+    Start(Family::Telemetry);
+    const CliResult r = Run({"read", "-o", "-"}, "/dev/full");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("There is a problem writing the file: standard output (No space left on device)\n"))
+        << r.err.toStdString();
+    const QStringList backups = Backups("Ql4100t");
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(r.err.endsWith("The configuration read is kept in " + backups.first() + "\n"));
+    EXPECT_EQ(ReadFile(backups.first()), Bytes(sim->Memory()));
 }
 
 TEST_F(Cli, WriteLeavesTheRadioHoldingTheFileFrom48)
@@ -408,6 +553,80 @@ TEST_F(Cli, WriteLeavesTheRadioHoldingTheFileFrom48)
         // ql4100p sends two factory bytes with the configuration.
         EXPECT_EQ(saved.mid(41, 2), pmr ? file.mid(41, 2) : before.mid(41, 2));
     }
+}
+
+TEST_F(Cli, WriteVerifyReadsBackWhatWasWritten)
+{
+    for (Family family : {Family::Telemetry, Family::Pmr}) {
+        const bool pmr = family == Family::Pmr;
+        SCOPED_TRACE(pmr ? "pmr" : "telemetry");
+        Start(family);
+        ASSERT_TRUE(WriteFile(Path("in.mem"), PatternedMemory(11)));
+        const CliResult r = Run({"write", Path("in.mem"), "--verify"});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const QString last = pmr ? "8191" : "2047";
+        EXPECT_EQ(r.out, "Written " + Path("in.mem") + (pmr ? " to QL4100P v3.01" : " to QL4100T v2.10") +
+                             " (addresses 48-" + last + ")\nThe radio matches " + Path("in.mem") + " (addresses " +
+                             (pmr ? "41, 42, " : "") + "48-" + last + ")\n");
+        EXPECT_TRUE(r.err.contains("Writing to radio... 100%\n"));
+        EXPECT_TRUE(r.err.contains("Reading from radio... 100%\n"));
+        // The range was read back after the last write, and no backup made.
+        const auto requests = sim->Requests();
+        const auto lastWrite = std::find_if(requests.rbegin(), requests.rend(),
+                                            [](const RadioSimulator::Request& q) { return q.code == 0x05; });
+        ASSERT_NE(lastWrite, requests.rend());
+        int readAfter = 0;
+        for (auto q = requests.rbegin(); q != lastWrite; ++q)
+            readAfter += q->code == 0x04 ? 1 : 0;
+        EXPECT_EQ(readAfter, ((pmr ? 8192 : 2048) - 48) / 8);
+        EXPECT_TRUE(Backups(pmr ? "Ql4100P" : "Ql4100t").isEmpty());
+    }
+}
+
+TEST_F(Cli, WriteVerifyListsWhatTheRadioDidNotTake)
+{
+    const struct {
+        Family family;
+        int stuck;
+        const char* line;
+    } cases[] = {
+        {Family::Telemetry, 300, "0x012C (300): file %1, radio %2\n"},
+        {Family::Pmr, 6000, "0x1770 (6000): file %1, radio %2\n"},
+        // One of the factory bytes a PMR write sends on its own.
+        {Family::Pmr, 41, "0x0029 (41): file %1, radio %2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stuck);
+        Start(c.family, [&](SimOptions& o) { o.stuckAt = c.stuck; });
+        QByteArray file = PatternedMemory(12);
+        const uint8_t held = sim->Memory()[static_cast<size_t>(c.stuck)];
+        file[c.stuck] = static_cast<char>(held ^ 0x5A);
+        ASSERT_TRUE(WriteFile(Path("in.mem"), file));
+        const CliResult r = Run({"write", Path("in.mem"), "--verify"});
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();
+        const auto hex = [](int v) { return QStringLiteral("0x%1").arg(v & 0xFF, 2, 16, QLatin1Char('0')).toUpper().replace("0X", "0x"); };
+        EXPECT_TRUE(r.out.endsWith(QString::fromUtf8(c.line).arg(hex(held ^ 0x5A), hex(held)) + "1 byte differs between " +
+                                   Path("in.mem") + " and the radio\n"))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.out.startsWith("Written " + Path("in.mem")));
+    }
+}
+
+TEST_F(Cli, WriteVerifyFailsWhenTheReadBackStops)
+{
+    // A plain write first, to count the replies it takes.
+    Start(Family::Telemetry);
+    ASSERT_TRUE(WriteFile(Path("in.mem"), PatternedMemory(13)));
+    ASSERT_EQ(Run({"write", Path("in.mem")}).code, 0);
+    ASSERT_EQ(LastRequestAfterClose(*sim), 0x03);
+    const int writeReplies = static_cast<int>(sim->Requests().size()) - 1; // the close has no answer
+
+    Start(Family::Telemetry, [&](SimOptions& o) { o.failAfter = writeReplies + 20; });
+    const CliResult r = Run({"write", Path("in.mem"), "--verify"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.startsWith("Written " + Path("in.mem")));
+    EXPECT_FALSE(r.out.contains("matches"));
+    EXPECT_TRUE(r.err.endsWith("Error reading from radio\n")) << r.err.toStdString();
 }
 
 TEST_F(Cli, VerifyListsEachDifferenceWithBothValues)
@@ -559,6 +778,17 @@ const char* const kFivePages =
     "S2140C0300030405060708090A0B0C0D0E0F10111234\n"
     "S2140C04000405060708090A0B0C0D0E0F1011121323\n";
 
+// Sends Ctrl-C (SIGINT) to the child while it runs. A process that has
+// ended has id 0, and kill(0, ...) would interrupt this test's whole process
+// group (ctest and whatever started it): such a child is never signalled.
+bool InterruptChild(const QProcess& p)
+{
+    const qint64 pid = p.processId();
+    if (p.state() != QProcess::Running || pid <= 0)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), SIGINT) == 0;
+}
+
 // Runs ql41 and sends it Ctrl-C (SIGINT) once its standard error shows
 // text.
 CliResult InterruptWhenShown(const QStringList& args, const QByteArray& text)
@@ -576,13 +806,41 @@ CliResult InterruptWhenShown(const QStringList& args, const QByteArray& text)
         err += p.readAllStandardError();
     }
     if (err.contains(text))
-        ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        InterruptChild(p);
     p.waitForFinished(30000);
     if (p.exitStatus() == QProcess::NormalExit && p.state() == QProcess::NotRunning)
         r.code = p.exitCode();
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.outBytes = p.readAllStandardOutput();
+    r.out = QString::fromLocal8Bit(r.outBytes);
     r.err = QString::fromLocal8Bit(err + p.readAllStandardError());
     return r;
+}
+
+TEST(CliHarness, AChildThatHasEndedIsNeverInterrupted)
+{
+    // SIGINT blocked here, so that one sent to this process group stays
+    // pending where the test can see it instead of ending the run.
+    sigset_t intOnly;
+    sigemptyset(&intOnly);
+    sigaddset(&intOnly, SIGINT);
+    sigset_t old;
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &intOnly, &old), 0);
+
+    QProcess p;
+    p.start(QStringLiteral(QL41_CLI), {"--help"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.processId(), 0);
+    EXPECT_FALSE(InterruptChild(p));
+
+    sigset_t pending;
+    sigpending(&pending);
+    const bool interrupted = sigismember(&pending, SIGINT) == 1;
+    if (interrupted) {
+        int signal = 0;
+        sigwait(&intOnly, &signal);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    EXPECT_FALSE(interrupted);
 }
 
 TEST_F(Cli, CtrlCCancelsTheReadLikeCancel)
@@ -599,6 +857,15 @@ TEST_F(Cli, CtrlCCancelsTheReadLikeCancel)
     EXPECT_TRUE(Backups("Ql4100t").isEmpty());
     // The session was closed as Cancel closes it.
     EXPECT_EQ(LastRequestAfterClose(*sim), 0x03);
+}
+
+TEST_F(Cli, CtrlCCancelsAReadToStandardOutput)
+{
+    Start(Family::Telemetry, [](SimOptions& o) { o.lateMs = 20; });
+    const CliResult r = InterruptWhenShown({"--device", Device(), "read", "-o", "-"}, "Reading from radio... 0%");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.endsWith("Read cancelled; nothing written to standard output\n")) << r.err.toStdString();
+    EXPECT_TRUE(r.outBytes.isEmpty());
 }
 
 TEST_F(Cli, CtrlCCancelsAFlashUpgradeBetweenPages)
@@ -694,6 +961,72 @@ TEST_F(Cli, InfoDescribesAProgrammingFile)
     EXPECT_TRUE(missing.out.isEmpty());
 }
 
+TEST_F(Cli, InfoNamesAPmrFilesRadioTypeAsFileInformationDoes)
+{
+    const struct {
+        int type;
+        int flags;
+        const char* label;
+    } cases[] = {
+        {0, 0x00, "Telemetry"},
+        {0, 0x28, "Repeater Input"},
+        {0, 0x08, "Repeater Output"},
+        {1, 0x00, "Data"},
+        {2, 0x00, "PMR"},
+        {12, 0x00, "Stunned radio"},
+        {7, 0x00, "Unknown radio type"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QByteArray file(8192, '\xFF'); // 8192 bytes: ql4100p's, whatever its type
+        file[RadioIdent::kRadioTypeAddress] = static_cast<char>(c.type);
+        file[RadioIdent::kModeAddress] = static_cast<char>(c.flags);
+        ASSERT_TRUE(WriteFile(Path("p.mem"), file));
+        const CliResult r = RunCli({"info", Path("p.mem")});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("Program: ql4100p\nRadio type: %1\n").arg(c.label)))
+            << r.out.toStdString();
+    }
+
+    // ql4100's files keep its main window's words.
+    QByteArray telemetry = ReadFile(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"));
+    telemetry[RadioIdent::kRadioTypeAddress] = 12;
+    ASSERT_TRUE(WriteFile(Path("t.mem"), telemetry));
+    const CliResult r = RunCli({"info", Path("t.mem")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.contains("Program: ql4100\nRadio type: Unknown\n")) << r.out.toStdString();
+}
+
+TEST_F(Cli, InfoRefusesAFileThatIsNotAProgrammingFile)
+{
+    ASSERT_TRUE(WriteFile(Path("empty.mem"), QByteArray()));
+    QByteArray odd = Pattern(3000, 1);
+    odd[RadioIdent::kRadioTypeAddress] = 2;
+    ASSERT_TRUE(WriteFile(Path("odd.mem"), odd));
+    const struct {
+        QStringList args;
+        QString err;
+    } cases[] = {
+        {{"info", Path("empty.mem")},
+         "There is a problem reading the file: " + Path("empty.mem") + " (0 bytes; not a programming file)\n"},
+        {{"--program", "pmr", "info", Path("empty.mem")},
+         "There is a problem reading the file: " + Path("empty.mem") + " (0 bytes; not a programming file)\n"},
+        {{"--program", "telemetry", "info", Path("empty.mem")},
+         "There is a problem reading the file: " + Path("empty.mem") + " (0 bytes; not a programming file)\n"},
+        // PMR by its type, and a size ql4100p does not load.
+        {{"info", Path("odd.mem")},
+         "There is a problem reading the file: " + Path("odd.mem") + " (3000 bytes; a ql4100p file holds 2048 or "
+                                                                     "8192)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+}
+
 TEST_F(Cli, PortAutoFindsTheRadioThroughThePortMap)
 {
     Start(Family::Pmr);
@@ -720,7 +1053,98 @@ TEST_F(Cli, PortAutoFindsTheRadioThroughThePortMap)
 
     r = RunCli({"--port", "COM2", "ident"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Unable to open COM2 (" + Path("nothing2") + ")\n");
+    EXPECT_EQ(r.err, "Unable to open COM2 (" + Path("nothing2") + "): No such file or directory\n");
+}
+
+TEST_F(Cli, OpenFailuresNameTheDeviceAndTheSystemsReason)
+{
+    Start(Family::Telemetry);
+    // Another holds the radio's line.
+    SerialDevice holder;
+    ASSERT_TRUE(holder.Open(Device()));
+    ASSERT_TRUE(WriteFile(Path("plain"), "not a terminal"));
+    ASSERT_TRUE(WriteFile(Path("fw.mot"), kFivePages));
+    ASSERT_TRUE(WriteFile(Path("t.mem"), ReadFile(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"))));
+
+    const struct {
+        QStringList args;
+        QString err;
+    } cases[] = {
+        {{"--device", Device(), "ident"}, "Unable to open " + Device() + ": Device or resource busy\n"},
+        {{"--device", Device(), "write", Path("t.mem")}, "Unable to open " + Device() + ": Device or resource busy\n"},
+        {{"--device", Device(), "flash", Path("fw.mot")},
+         "File: File Loaded\nUnable to open " + Device() + ": Device or resource busy\n"},
+        {{"--device", Path("none"), "read", "-o", Path("out.mem")},
+         "Unable to open " + Path("none") + ": No such file or directory\n"},
+        {{"--device", Path("plain"), "ident"}, "Unable to open " + Path("plain") + ": Inappropriate ioctl for device\n"},
+        {{"--port", "COM200", "ident"}, "Unable to open COM200 (no device for this port number)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_TRUE(sim->Requests().empty());
+}
+
+TEST_F(Cli, APortItMayNotOpenSaysPermissionDenied)
+{
+    ASSERT_TRUE(WriteFile(Path("locked"), ""));
+    ASSERT_TRUE(QFile::setPermissions(Path("locked"), QFile::Permissions()));
+    QProcess p;
+    // Root opens whatever it likes: ql41 runs as nobody then.
+    if (geteuid() == 0)
+        p.setChildProcessModifier([] {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(99);
+        });
+    p.start(QStringLiteral(QL41_CLI), {"--device", Path("locked"), "ident"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(err.endsWith("Unable to open " + Path("locked") + ": Permission denied\n")) << err.toStdString();
+}
+
+TEST_F(Cli, WithoutAPortOptionItSaysWhichPortAndDevice)
+{
+    Start(Family::Pmr);
+    const auto save = [&](const QString& key, const QString& name, const QVariant& value) {
+        Settings settings(key);
+        ASSERT_TRUE(settings.Open(true));
+        ASSERT_TRUE(value.typeId() == QMetaType::Int ? settings.WriteInt(name, value.toInt())
+                                                     : settings.WriteString(name, value.toString()));
+    };
+
+    // Nothing chosen in either program: COM1, through the map.
+    save(PortNames::MapKey(Deliverable::Telemetry), "COM1", Device());
+    CliResult r = RunCli({"ident"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, "Using COM1 (" + Device() + "): no port was chosen in ql4100 or ql4100p\n");
+    EXPECT_TRUE(r.out.startsWith("Identity: QL4100P v3.01\n"));
+
+    // The port ql4100p chose last.
+    save(PortNames::PortKey(Deliverable::Pmr), "ComPort", 7);
+    save(PortNames::MapKey(Deliverable::Pmr), "COM7", Device());
+    r = RunCli({"read", "-o", Path("p.mem")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("Using COM7 (" + Device() + "), the port last chosen in ql4100p\n")) << r.err.toStdString();
+    EXPECT_EQ(ReadFile(Path("p.mem")), Bytes(sim->Memory()));
+
+    // ql4100's choice comes first; its COM3 has no device here.
+    save(PortNames::PortKey(Deliverable::Telemetry), "ComPort", 3);
+    save(PortNames::MapKey(Deliverable::Telemetry), "COM3", Path("gone"));
+    r = RunCli({"ident"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Using COM3 (" + Path("gone") + "), the port last chosen in ql4100\nUnable to open COM3 (" +
+                         Path("gone") + "): No such file or directory\n");
+
+    // A port option: no such line.
+    r = RunCli({"--port", "COM7", "ident"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 }
 
 TEST(CliUsage, UsageErrorsExitTwoAndHelpDocumentsTheCommands)
@@ -740,6 +1164,43 @@ TEST(CliUsage, UsageErrorsExitTwoAndHelpDocumentsTheCommands)
                              "ports", "--port COMn", "--port auto", "--device PATH", "--program telemetry|pmr",
                              "--yes"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(word))) << word;
+}
+
+TEST(CliUsage, VersionPrintsTheVersionOfTheBuild)
+{
+    const QString expected = QStringLiteral("ql41 " QL41_VERSION "\n");
+    EXPECT_TRUE(QRegularExpression("^ql41 \\d+\\.\\d+\\.\\d+\n$").match(expected).hasMatch());
+    for (const QStringList& args : {QStringList{"--version"}, QStringList{"ident", "--version"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, expected);
+        EXPECT_TRUE(r.err.isEmpty());
+    }
+    EXPECT_TRUE(RunCli({"--help"}).out.contains("\n  --version             print the version of ql41\n"));
+}
+
+TEST(CliUsage, EachCommandHasItsOwnHelp)
+{
+    const struct {
+        QStringList args;
+        QStringList words;
+    } cases[] = {
+        {{"read", "--help"}, {"Usage: ql41 [OPTIONS] read -o FILE.mem\n", "-o FILE.mem", "--port COMn|auto"}},
+        {{"flash", "-h"},
+         {"Usage: ql41 [OPTIONS] flash FILE.mot [--baud 9600|19200|38400|57600] [--verify] [--voice FILE.wav]\n",
+          "FILE.mot", "--baud 9600|19200|38400|57600", "--verify", "--voice FILE.wav", "--device PATH"}},
+        {{"--port", "COM2", "info", "--help"}, {"Usage: ql41 [OPTIONS] info FILE.mem\n", "--program telemetry|pmr"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_TRUE(r.err.isEmpty());
+        for (const QString& word : c.words)
+            EXPECT_TRUE(r.out.contains(word)) << word.toStdString() << "\n" << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains("Commands:"));
+    }
 }
 
 // ---- flash -----------------------------------------------------------------

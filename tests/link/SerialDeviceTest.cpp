@@ -93,6 +93,42 @@ TEST(SerialDevice, OpenFailsWithoutATerminal)
     EXPECT_EQ(errno, EBADF);
 }
 
+TEST(SerialDevice, LastOpenErrorSaysWhyTheOpenFailed)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    SerialDevice holder;
+    ASSERT_TRUE(holder.Open(pty.SlavePath()));
+    EXPECT_EQ(holder.LastOpenError(), 0);
+
+    const struct {
+        QString path;
+        int error;
+    } cases[] = {
+        {QStringLiteral("/dev/no-such-serial-line"), ENOENT},
+        {file.fileName(), ENOTTY},
+        {pty.SlavePath(), EBUSY}, // held by another
+        {QString(), ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        SerialDevice device;
+        EXPECT_FALSE(device.Open(c.path));
+        EXPECT_EQ(device.LastOpenError(), c.error);
+    }
+    // An object that is open already.
+    EXPECT_FALSE(holder.Open(pty.SlavePath()));
+    EXPECT_EQ(holder.LastOpenError(), EBUSY);
+
+    holder.Close();
+    SerialDevice device;
+    EXPECT_FALSE(device.Open(QStringLiteral("/dev/no-such-serial-line")));
+    EXPECT_TRUE(device.Open(pty.SlavePath()));
+    EXPECT_EQ(device.LastOpenError(), 0);
+}
+
 struct RateCase {
     int rate;
     bool accepted;
