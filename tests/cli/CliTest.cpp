@@ -1300,6 +1300,20 @@ TEST_F(Cli, FlashFailuresExitOne)
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.err, "File: Error opening file\n");
     EXPECT_TRUE(sim->WireReceived().empty()); // nothing was sent to the radio
+
+    // Files with nothing for the radio's flash: the erase alone would leave
+    // it without firmware, so nothing is sent.
+    ASSERT_TRUE(WriteFile(Path("lower.mot"), QByteArray("s2140c0000000102030405060708090a0b0c0d0e0f67\n")));
+    ASSERT_TRUE(WriteFile(Path("config.mem"), QByteArray(2048, '\x5A')));
+    for (const char* name : {"lower.mot", "config.mem"}) {
+        SCOPED_TRACE(name);
+        Start(Family::Telemetry, [](SimOptions& o) { o.bootloader = true; });
+        const CliResult empty = Run({"flash", Path(name)});
+        EXPECT_EQ(empty.code, 1);
+        EXPECT_EQ(empty.err, "File: No data for the radio in this file\n");
+        EXPECT_TRUE(sim->WireReceived().empty());
+        EXPECT_FALSE(sim->Erased());
+    }
 }
 
 } // namespace
