@@ -4,12 +4,11 @@
 // themselves take on a 9600 bit/s 8N1 line.
 //
 // The client's traffic is identity, open, 256 read-8 round trips and a
-// close. ql41 read sends the same and, before the transfer, a second identity
-// request (7 + 17 bytes: it identifies the radio once to choose the rules and
-// once more in the read sequence) and reads the bytes at addresses 20, 50, 40
-// and 78 (four read-byte round trips of 7 + 7 bytes); that line time is
-// taken off its figure for the adjusted ratio. The close goes out without a
-// reply and nobody waits for it, so it is not counted as line time.
+// close. ql41 read sends the same and, before the transfer, reads the bytes
+// at addresses 20, 50, 40 and 78 (four read-byte round trips of 7 + 7
+// bytes), which the read sequence needs; that line time is taken off its
+// figure for the adjusted ratio. The close goes out without a reply and
+// nobody waits for it, so it is not counted as line time.
 //
 // Run: build/bench/bench_read_process [RUNS] [--sim PATH]
 // RUNS of each (default 5, about 11 s per pair); --sim runs another build of
@@ -38,7 +37,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kLineRate = 9600;
 constexpr double kByteSeconds = 10.0 / kLineRate; // start, 8 data, stop
-constexpr long kIdentityExtra = 7 + 17;           // ql41's second identity round trip
 constexpr long kReadByteExtra = 4 * (7 + 7);      // ql41's four read-byte round trips
 
 struct Child {
@@ -267,24 +265,21 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(dir, ignored);
 
     const double clientLine = static_cast<double>(roundTripBytes) * kByteSeconds;
-    const long extraBytes = kIdentityExtra + kReadByteExtra;
+    const long extraBytes = kReadByteExtra;
     const double extraLine = static_cast<double>(extraBytes) * kByteSeconds;
     const double programLine = clientLine + extraLine;
     std::printf("simulator: %s\n", simulator.c_str());
-    std::printf("line time at %d bit/s 8N1: client %ld bytes = %.4f s; ql41 read %ld + %ld (identity) + %ld "
-                "(read bytes) = %ld bytes = %.4f s\n",
-                kLineRate, roundTripBytes, clientLine, roundTripBytes, kIdentityExtra, kReadByteExtra,
-                roundTripBytes + extraBytes, programLine);
+    std::printf("line time at %d bit/s 8N1: client %ld bytes = %.4f s; ql41 read %ld + %ld (read bytes) = %ld "
+                "bytes = %.4f s\n",
+                kLineRate, roundTripBytes, clientLine, roundTripBytes, kReadByteExtra, roundTripBytes + extraBytes,
+                programLine);
     PrintRuns("client", client);
     PrintRuns("ql41", program);
     const double cb = Best(client), cm = Median(client), pb = Best(program), pm = Median(program);
     std::printf("client / line time          best %.4f  median %.4f\n", cb / clientLine, cm / clientLine);
     std::printf("ql41 / its line time        best %.4f  median %.4f\n", pb / programLine, pm / programLine);
     std::printf("ql41 / client, raw         best %.4f  median %.4f\n", pb / cb, pm / cm);
-    const double readByteLine = static_cast<double>(kReadByteExtra) * kByteSeconds;
     std::printf("ql41 / client, adjusted    best %.4f  median %.4f   (ql41 less %.4f s of read-byte line time)\n",
-                (pb - readByteLine) / cb, (pm - readByteLine) / cm, readByteLine);
-    std::printf("ql41 / client, adjusted    best %.4f  median %.4f   (ql41 less all its %.4f s of extra line time)\n",
                 (pb - extraLine) / cb, (pm - extraLine) / cm, extraLine);
     return 0;
 }

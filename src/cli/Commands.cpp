@@ -465,11 +465,13 @@ struct RadioRead {
     }
 
     // The exit code of the read: Done when loaded; otherwise it has said
-    // why (cancelText when Ctrl-C stopped the transfer).
-    int Run(const QString& cancelText)
+    // why (cancelText when Ctrl-C stopped the transfer). identity: what the
+    // radio said it is just now, so it is not asked again; empty, the read
+    // asks.
+    int Run(const QString& cancelText, const QString& identity = QString())
     {
         const QString unable = Text(ProgrammerText::kUnableToRead);
-        switch (programmer.ReadFromRadio(info)) {
+        switch (programmer.ReadFromRadio(info, identity)) {
         case R::Loaded: return CliExit::Done;
         case R::NoRadio: console.Err(unable); break;
         case R::ProgModeFailed: console.Err(unable + QStringLiteral(" (Error setting radio to prog mode)")); break;
@@ -619,7 +621,7 @@ int Read(const CliOptions& options, Console& console, InterruptWatch& interrupt)
     if (!link)
         return CliExit::Failed;
     RadioRead read(options, console, interrupt, *link);
-    const int code = read.Run(QStringLiteral("Read cancelled; nothing written to ") + target);
+    const int code = read.Run(QStringLiteral("Read cancelled; nothing written to ") + target, ident);
     if (code != CliExit::Done)
         return code;
     const QString backup = read.programmer.LastBackup();

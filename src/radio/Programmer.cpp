@@ -41,10 +41,11 @@ void RadioProgrammer::RepairAddress20(ImageBlocks& image)
     }
 }
 
-RadioProgrammer::ReadResult RadioProgrammer::ReadFromRadio(RadioInfo& info)
+RadioProgrammer::ReadResult RadioProgrammer::ReadFromRadio(RadioInfo& info, const QString& identity)
 {
     info = RadioInfo();
-    if (!radio_.GetIdent(info.ident) || !IsSupportedIdent(info.ident))
+    info.ident = identity;
+    if ((identity.isEmpty() && !radio_.GetIdent(info.ident)) || !IsSupportedIdent(info.ident))
         return ReadResult::NoRadio;
     // Read into an image of its own, every byte erased to begin with.
     std::vector<uint8_t> bytes(kExtendedEnd + 1, 0xFF);

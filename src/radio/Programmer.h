@@ -113,8 +113,10 @@ public:
     RadioProgrammer(Deliverable deliverable, TRadio& radio, ImageBlocks& image, ProgrammerFrontEnd& frontEnd);
 
     // The program's image is replaced only by a complete read: a failed or
-    // cancelled one keeps the image the user had (and its layout).
-    ReadResult ReadFromRadio(RadioInfo& info);
+    // cancelled one keeps the image the user had (and its layout). identity:
+    // what the radio has just said it is, when the caller asked; empty, the
+    // read asks first.
+    ReadResult ReadFromRadio(RadioInfo& info, const QString& identity = QString());
     WriteResult WriteToRadio(RadioInfo& info);
 
     // A radio whose address 20 is blank (0xFF) gets 100 there, in the radio

@@ -464,6 +464,11 @@ TEST_F(Cli, ReadSavesExactlyTheRadiosMemoryAndKeepsABackup)
         EXPECT_EQ(ReadFile(backups.first()), memory);
         EXPECT_TRUE(r.out.contains("Backup: " + backups.first()));
         EXPECT_FALSE(WroteToMemory(*sim));
+        // The radio is asked who it is once: that answer also chose the rules.
+        const auto requests = sim->Requests();
+        EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                                [](const RadioSimulator::Request& q) { return q.code == 0x02; }),
+                  1);
     }
 }
 
