@@ -401,20 +401,13 @@ void Tfrm4100::btnWriteRadioClick()
         return;
     ui_->lblRadioHWType->clear();
     RadioInfo info;
-    switch (programmer_->WriteToRadio(info)) {
-    case RadioProgrammer::WriteResult::NoRadio:
+    const RadioProgrammer::WriteResult result = programmer_->WriteToRadio(info);
+    if (result == RadioProgrammer::WriteResult::NoRadio) {
         ShowMessage(QString::fromUtf8(ProgrammerText::kUnableToWrite), QStringLiteral("Error"), Dialogs::Buttons::Ok,
                     Dialogs::Icon::None);
         return;
-    case RadioProgrammer::WriteResult::Written:
-        statusPanel1_->setText(QString::fromUtf8(ProgrammerText::kWriteDone));
-        break;
-    case RadioProgrammer::WriteResult::TransferFailed:
-        statusPanel1_->setText(QString::fromUtf8(ProgrammerText::kWritePartly));
-        break;
-    case RadioProgrammer::WriteResult::Declined:
-        break;
     }
+    ShowWriteResult(*statusPanel1_, result);
     if (info.hardware >= 0)
         model_ = info.model;
 }

@@ -506,20 +506,11 @@ void Tfrm4100::btnWriteRadioClick()
     ui_->lblRadioType->clear();
 
     RadioInfo info;
-    switch (programmer_->WriteToRadio(info)) {
-    case RadioProgrammer::WriteResult::NoRadio:
+    const RadioProgrammer::WriteResult result = programmer_->WriteToRadio(info);
+    if (result == RadioProgrammer::WriteResult::NoRadio)
         dialogs_.Message(this, QString::fromUtf8(ProgrammerText::kUnableToWrite), QStringLiteral("Error reading version"),
                          Dialogs::Buttons::Ok, Dialogs::Icon::None);
-        break;
-    case RadioProgrammer::WriteResult::Written:
-        statusPanel0_->setText(QString::fromUtf8(ProgrammerText::kWriteDone));
-        break;
-    case RadioProgrammer::WriteResult::TransferFailed:
-        statusPanel0_->setText(QString::fromUtf8(ProgrammerText::kWritePartly));
-        break;
-    case RadioProgrammer::WriteResult::Declined:
-        break;
-    }
+    ShowWriteResult(*statusPanel0_, result);
 }
 
 bool Tfrm4100::ConfirmFirmwareMismatch(const QString& ident, int imageRadioType, int imageRepeaterFlags)

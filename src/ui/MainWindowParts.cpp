@@ -145,6 +145,14 @@ bool ChooseComPort(TfrmPorts& ports, Win32Port& port, int& portNumber, bool& ope
     return true;
 }
 
+void ShowWriteResult(QLabel& panel, RadioProgrammer::WriteResult result)
+{
+    if (result == RadioProgrammer::WriteResult::Written)
+        panel.setText(QString::fromUtf8(ProgrammerText::kWriteDone));
+    else if (result == RadioProgrammer::WriteResult::TransferFailed)
+        panel.setText(QString::fromUtf8(ProgrammerText::kWritePartly));
+}
+
 void AutoDetectPort(TfrmAutoDetect& detect, int& portNumber)
 {
     detect.exec();

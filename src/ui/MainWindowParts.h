@@ -1,5 +1,7 @@
 #pragma once
 
+#include "radio/Programmer.h"
+
 #include <QLabel>
 #include <QObject>
 #include <QSet>
@@ -68,6 +70,11 @@ void SetCommandEnabled(QObject* control, bool wanted, const QSet<QString>& built
 // opens the chosen one. False when the user cancelled; opened tells whether
 // the new port could be opened (the caller says so in its own words).
 bool ChooseComPort(TfrmPorts& ports, Win32Port& port, int& portNumber, bool& opened);
+
+// What Write to Radio left in the radio, in the message panel: written, or
+// partly written and to be written again. Nothing for a write that never
+// started.
+void ShowWriteResult(QLabel& panel, RadioProgrammer::WriteResult result);
 
 // The Auto Detect command: a port found becomes the current one (it is
 // already open).

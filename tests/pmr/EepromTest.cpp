@@ -6,12 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <array>
-#include <csignal>
 #include <deque>
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -464,15 +462,12 @@ TEST(PmrImage, SaveThatFailsWhileWritingShowsTheErrorAndKeepsTheOldFile)
 
     // Limit the file size below one image, so the write fails part-way as on
     // a full disk. Root is bound by this limit too.
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = image.Save(path, fe);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    bool ok = true;
+    {
+        testfiles::FileSizeLimit limit(4000);
+        ASSERT_TRUE(limit.IsSet());
+        ok = image.Save(path, fe);
+    }
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(fe.writeErrors, 1);

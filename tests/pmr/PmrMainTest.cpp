@@ -239,26 +239,12 @@ TEST_F(PmrMain, ReadThatStopsPartWayKeepsTheImageItsLayoutAndTheCommands)
     sim_->SetIdent("QL4100P v2.05");
     for (bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancelled" : "radio went silent");
-        sim_->SetFailAfter(-1);
         sim_->ClearRequests();
-        TransferProgressWindow& progress = w.ProgressWindow();
-        QMetaObject::Connection stop;
-        if (cancel) {
-            sim_->SetLateMs(3);
-            stop = QObject::connect(progress.Form().gaugeProgress, &QProgressBar::valueChanged, &progress,
-                                    [&progress](int v) {
-                                        if (v >= 400 && progress.isVisible())
-                                            progress.Form().btnCancel->click();
-                                    });
-        } else {
+        {
             // Identity, programming mode, addresses 50, 20 and 40, then 10 blocks.
-            sim_->SetFailAfter(5 + 10);
-            transfers_.afterEnd = [&progress] { progress.Form().btnCancel->click(); };
+            StopPartWay stop(cancel, sim_->RepliesSent() + 5 + 10, transfers_, w.ProgressWindow(), *sim_);
+            w.btnReadRadioClick();
         }
-        w.btnReadRadioClick();
-        QObject::disconnect(stop);
-        transfers_.afterEnd = nullptr;
-        sim_->SetLateMs(0);
         EXPECT_GE(CountRequests(sim_->Requests(), 0x04), 10);
         EXPECT_EQ(transfers_.Outcomes().back(), cancel ? ImageTransfer::Cancelled : ImageTransfer::Failed);
         EXPECT_EQ(ImageBytes(), before);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "RadioSimulator.h"
 #include "platform/WindowMessages.h"
 #include "radio/Radio_rw.h"
 #include "radio/Transfer.h"
 
 #include <QObject>
+#include <QProgressBar>
 #include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -60,4 +62,43 @@ protected:
 
 private:
     TransferProgressWindow* progress_ = nullptr;
+};
+
+// Makes the next transfer stop part-way, as long as it lives: cancelled by
+// the user once the gauge is past address 400, or by the radio falling
+// silent after repliesBefore more replies (the progress window's Close then
+// pressed once the error shows).
+class StopPartWay {
+public:
+    StopPartWay(bool cancel, int repliesBefore, TransferWatch& watch, TransferProgressWindow& progress,
+                RadioSimulator& sim)
+        : watch_(watch), sim_(sim)
+    {
+        if (cancel) {
+            // Slow enough that the user's press lands mid-way.
+            sim.SetLateMs(3);
+            press_ = QObject::connect(progress.Form().gaugeProgress, &QProgressBar::valueChanged, &progress,
+                                      [&progress](int v) {
+                                          if (v >= 400 && progress.isVisible())
+                                              progress.Form().btnCancel->click();
+                                      });
+        } else {
+            sim.SetFailAfter(repliesBefore);
+            watch.afterEnd = [&progress] { progress.Form().btnCancel->click(); };
+        }
+    }
+    ~StopPartWay()
+    {
+        QObject::disconnect(press_);
+        watch_.afterEnd = nullptr;
+        sim_.SetLateMs(0);
+        sim_.SetFailAfter(-1);
+    }
+    StopPartWay(const StopPartWay&) = delete;
+    StopPartWay& operator=(const StopPartWay&) = delete;
+
+private:
+    TransferWatch& watch_;
+    RadioSimulator& sim_;
+    QMetaObject::Connection press_;
 };

@@ -5,11 +5,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <array>
-#include <csignal>
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
-#include <sys/resource.h>
 
 namespace {
 struct Image {
@@ -201,15 +199,12 @@ TEST(MemFile, SaveThatFailsWhileWritingKeepsTheOldOne)
 
     // Limit file size below one image, so the write fails part-way as on a
     // full disk. Root is bound by this limit too.
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved_ok = MemFile::Save(img.eeprom, path);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    bool saved_ok = true;
+    {
+        testfiles::FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.IsSet());
+        saved_ok = MemFile::Save(img.eeprom, path);
+    }
 
     EXPECT_FALSE(saved_ok);
     EXPECT_EQ(ReadFile(path), old);

@@ -1,4 +1,5 @@
 #include "MainFixture.h"
+#include "TestFiles.h"
 
 #include "ui_Main.h"
 
@@ -6,8 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
-#include <csignal>
-#include <sys/resource.h>
 
 using Answer = Dialogs::Answer;
 using Buttons = Dialogs::Buttons;
@@ -130,15 +129,11 @@ TEST_F(MainFileCommands, FailedSaveKeepsTheOldFileAndSaysSo)
     dialogs_.ChooseFile(path);
     // Files may not grow beyond 1000 bytes, so the write fails part-way as
     // on a full disk; root is bound by this limit too.
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    window_->btnFileSaveClick();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    {
+        testfiles::FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.IsSet());
+        window_->btnFileSaveClick();
+    }
     ASSERT_EQ(dialogs_.messages.size(), 1);
     EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("There is a problem writing the file"));
     EXPECT_EQ(dialogs_.messages[0].caption, QStringLiteral("File Error"));

@@ -159,26 +159,11 @@ TEST_F(MainRadio, WriteThatStopsPartWaySaysTheRadioMustBeWrittenAgain)
 {
     for (bool cancel : {false, true}) {
         SCOPED_TRACE(cancel ? "cancelled" : "radio went silent");
-        sim_->SetFailAfter(-1);
-        sim_->ClearRequests();
-        TransferProgressWindow& progress = window_->ReadWriteWindow();
-        QMetaObject::Connection stop;
-        if (cancel) {
-            sim_->SetLateMs(3);
-            stop = QObject::connect(progress.Form().gaugeProgress, &QProgressBar::valueChanged, &progress,
-                                    [&progress](int v) {
-                                        if (v >= 400 && progress.isVisible())
-                                            progress.Form().btnCancel->click();
-                                    });
-        } else {
+        {
             // Identity, address 40, the session open, then 10 blocks.
-            sim_->SetFailAfter(3 + 10);
-            messages_.afterEnd = [&progress] { progress.Form().btnCancel->click(); };
+            StopPartWay stop(cancel, sim_->RepliesSent() + 3 + 10, messages_, window_->ReadWriteWindow(), *sim_);
+            window_->btnWriteRadioClick();
         }
-        window_->btnWriteRadioClick();
-        QObject::disconnect(stop);
-        messages_.afterEnd = nullptr;
-        sim_->SetLateMs(0);
         EXPECT_EQ(window_->StatusText(0), QStringLiteral("Radio config partly written - write to radio again"));
         EXPECT_TRUE(window_->ImageCommandsEnabled());
     }
