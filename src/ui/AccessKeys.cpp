@@ -38,10 +38,13 @@ QMenu* MenuAccessKeys::MenuFor(const QKeySequence& key) const
 
 bool MenuAccessKeys::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::Shortcut)
-        return false;
+    // The receiver first: every event of the application passes here, those
+    // posted from other threads included, and only a button's are of
+    // interest.
     auto* button = qobject_cast<QAbstractButton*>(watched);
     if (!button || !window_ || button->window() != window_)
+        return false;
+    if (event->type() != QEvent::Shortcut)
         return false;
     QMenu* menu = MenuFor(static_cast<QShortcutEvent*>(event)->key());
     if (!menu)

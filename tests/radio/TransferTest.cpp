@@ -70,6 +70,9 @@ class TransferTest : public ::testing::Test {
 protected:
     void Open(SimOptions::Family family, Deliverable d, SimOptions options = {})
     {
+        // A session of an earlier Open ends before its port goes.
+        radio.reset();
+        port.reset();
         options.family = family;
         sim = std::make_unique<RadioSimulator>(options);
         ASSERT_TRUE(sim->Start()) << sim->Error();
@@ -131,8 +134,6 @@ TEST_F(TransferTest, AReadReplyHoldingAFrameOfItsOwnIsNotTakenForTheAnswer)
         SimOptions options;
         options.memoryFile = path.toStdString();
         options.lineRate = rate;
-        if (radio)
-            radio->AttachPort(nullptr);
         Open(SimOptions::Family::Telemetry, Deliverable::Telemetry, options);
         Buffer image(2048);
         MessageSink sink;
@@ -173,8 +174,6 @@ TEST_F(TransferTest, NoiseWithFrameBytesBeforeEveryReply)
         options.noise = 1.0;
         options.noiseBytes = c.noise;
         options.lineRate = c.rate;
-        if (radio)
-            radio->AttachPort(nullptr);
         Open(c.family, c.d, options);
         const bool pmr = c.d == Deliverable::Pmr;
         if (pmr)
