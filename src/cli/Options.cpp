@@ -189,13 +189,13 @@ private:
 };
 
 // The commands, in the order --help lists them.
-struct CommandSpec {
+struct CommandShape {
     const char* name;
     const char* file; // its FILE argument, or nullptr
     const char* fileDescription;
     const char* description;
 };
-const CommandSpec kCommands[] = {
+const CommandShape kCommands[] = {
     {"ident", nullptr, nullptr, "print the radio's identity, radio type and hardware"},
     {"read", nullptr, nullptr, "read the configuration into FILE.mem (-o -: to standard\noutput)"},
     {"write", "FILE.mem", "the configuration to write",
@@ -311,12 +311,12 @@ CommandLine::CommandLine()
     app_.set_version_flag("--version", CliVersionText().toStdString(), "print the version of ql41")->group(kAbout);
     app_.set_help_flag("-h,--help", "this text")->group(kAbout);
 
-    for (const CommandSpec& spec : kCommands) {
-        CLI::App* command = app_.add_subcommand(spec.name, spec.description);
+    for (const CommandShape& shape : kCommands) {
+        CLI::App* command = app_.add_subcommand(shape.name, shape.description);
         command->preparse_callback([this](std::size_t) { wordsBeforeCommand_ = app_.remaining().size(); });
-        if (spec.file)
-            command->add_option("file", file_, spec.fileDescription)->type_name(spec.file)->required();
-        const QString name = QString::fromLatin1(spec.name);
+        if (shape.file)
+            command->add_option("file", file_, shape.fileDescription)->type_name(shape.file)->required();
+        const QString name = QString::fromLatin1(shape.name);
         if (name == QLatin1String("write")) {
             command->add_flag("--verify", verify_, "read back the addresses written and compare them")
                 ->disable_flag_override();
