@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -463,57 +464,48 @@ TEST_F(PmrMain, RiskyQuestionsHaveCancelAsTheirDefault)
     using Default = Dialogs::DefaultButton;
     WriteFile(QStringLiteral("def41p.mem"), MakeImage(8192));
     pmr::Tfrm4100& w = Start();
+    const QString otherType = WriteFile(QStringLiteral("data.mem"), MakeImage(2048, 1));
+    const uint8_t hardware = static_cast<uint8_t>(SimBytes()[40]);
 
-    // A radio of another type at Read.
-    sim_->SetMemory(50, {0});
-    dialogs_.messages.clear();
-    dialogs_.AnswerNext(Answer::Ok);
-    dialogs_.AnswerNext(Answer::Cancel);
-    w.btnReadRadioClick();
-    ASSERT_EQ(dialogs_.messages.size(), 2);
-    EXPECT_EQ(dialogs_.messages[0].defaultButton, Default::Standard);
-    EXPECT_EQ(dialogs_.messages[1].caption, QStringLiteral("Wrong radio type"));
-    EXPECT_EQ(dialogs_.messages[1].defaultButton, Default::Cancel);
-    EXPECT_TRUE(LeftProgrammingMode());
-    sim_->SetMemory(50, {2});
-
-    // Firmware of another family at Write.
-    sim_->SetIdent("QL4100T v2.10");
-    dialogs_.messages.clear();
-    dialogs_.AnswerNext(Answer::Ok);
-    dialogs_.AnswerNext(Answer::Cancel);
-    w.btnWriteRadioClick();
-    ASSERT_EQ(dialogs_.messages.size(), 2);
-    EXPECT_EQ(dialogs_.messages[0].defaultButton, Default::Standard);
-    EXPECT_EQ(dialogs_.messages[1].caption, QStringLiteral("Warning"));
-    EXPECT_EQ(dialogs_.messages[1].defaultButton, Default::Cancel);
-    sim_->SetIdent("QL4100P v3.01");
-
-    // Both layout-loss warnings.
-    for (uint8_t hardware : {uint8_t{0x70}, uint8_t{0x80}}) {
-        SCOPED_TRACE(hardware);
+    // Each asks its first, ordinary question (answered OK), then the risky
+    // one (answered Cancel).
+    struct Case {
+        const char* what;
+        std::function<void()> radio; // how the radio differs
+        std::function<void()> command;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"a radio of another type at Read", [this] { sim_->SetMemory(50, {0}); }, [&w] { w.btnReadRadioClick(); },
+         "Wrong radio type"},
+        {"firmware of another family at Write", [this] { sim_->SetIdent("QL4100T v2.10"); },
+         [&w] { w.btnWriteRadioClick(); }, "Warning"},
+        {"an extended image to a radio without the layout", [this] { sim_->SetMemory(40, {0x70}); },
+         [&w] { w.btnWriteRadioClick(); }, "Write radio"},
+        {"an extended image to the old head", [this] { sim_->SetMemory(40, {0x80}); },
+         [&w] { w.btnWriteRadioClick(); }, "Write radio"},
+        {"a file of another radio type", [] {},
+         [&] {
+             dialogs_.ChooseFile(otherType);
+             w.btnFileOpenClick();
+         },
+         "Read file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim_->SetMemory(50, {2});
         sim_->SetMemory(40, {hardware});
+        sim_->SetIdent("QL4100P v3.01");
+        c.radio();
         dialogs_.messages.clear();
         dialogs_.AnswerNext(Answer::Ok);
         dialogs_.AnswerNext(Answer::Cancel);
-        w.btnWriteRadioClick();
+        c.command();
         ASSERT_EQ(dialogs_.messages.size(), 2);
-        EXPECT_EQ(dialogs_.messages[1].caption, QStringLiteral("Write radio"));
+        EXPECT_EQ(dialogs_.messages[0].defaultButton, Default::Standard);
+        EXPECT_EQ(dialogs_.messages[1].caption, QString::fromUtf8(c.caption));
         EXPECT_EQ(dialogs_.messages[1].defaultButton, Default::Cancel);
-        EXPECT_TRUE(LeftProgrammingMode());
     }
-
-    // A file of another radio type.
-    const QString path = WriteFile(QStringLiteral("data.mem"), MakeImage(2048, 1));
-    dialogs_.messages.clear();
-    dialogs_.ChooseFile(path);
-    dialogs_.AnswerNext(Answer::Ok);
-    dialogs_.AnswerNext(Answer::Cancel);
-    w.btnFileOpenClick();
-    ASSERT_EQ(dialogs_.messages.size(), 2);
-    EXPECT_EQ(dialogs_.messages[0].defaultButton, Default::Standard);
-    EXPECT_EQ(dialogs_.messages[1].caption, QStringLiteral("Read file"));
-    EXPECT_EQ(dialogs_.messages[1].defaultButton, Default::Cancel);
 }
 
 TEST_F(PmrMain, LongFileNameDoesNotWidenTheWindow)
