@@ -76,6 +76,11 @@ void TfrmInputRoute::chkInput1Click(int n)
 {
     if (loadingBoxes_ || n < 0 || n >= InputRoute::kEntries)
         return;
+    // The lists are reloaded from the table below; sources already picked
+    // in other remapped rows go into it first so they are not lost.
+    for (int m = 0; m < InputRoute::kEntries; ++m)
+        if (m != n && remap_[m]->isChecked() && InputRoute::IsRemapped(table_[m]))
+            table_[m] = InputRoute::ValueOfItem(source_[m]->currentIndex());
     table_[n] = remap_[n]->isChecked() ? InputRoute::OwnInputValue(n) : InputRoute::kNotRemapped;
     LoadLists();
 }

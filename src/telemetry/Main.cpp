@@ -9,6 +9,8 @@
 #include "radio/Autodetect.h"
 #include "radio/Com_port.h"
 #include "radio/Fw_version.h"
+#include "telemetry/Io_route.h"
+#include "telemetry/Tele_edit.h"
 #include "platform/WindowMessages.h"
 #include "ui/AccessKeys.h"
 #include "ui/HelpPanel.h"
@@ -44,7 +46,8 @@ const QSet<QString>& BuiltCommands()
         QStringLiteral("mnuReadfromRadio"), QStringLiteral("btnWriteRadio"),
         QStringLiteral("mnuWritetoRadio"), QStringLiteral("mnuComPort"),
         QStringLiteral("mnuAutoDetect"),  QStringLiteral("mnuFirmware"),
-        QStringLiteral("mnuHelpAbout"),
+        QStringLiteral("mnuHelpAbout"),   QStringLiteral("btnTelemetryEdit"),
+        QStringLiteral("mnuTelemetry"),
     };
     return built;
 }
@@ -108,6 +111,8 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, QWidget* parent)
     connect(ui_->mnuWritetoFile, &QAction::triggered, this, &Tfrm4100::btnFileSaveClick);
     connect(ui_->mnuDefaultFile, &QAction::triggered, this, &Tfrm4100::mnuDefaultFileClick);
     connect(ui_->mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui_->btnTelemetryEdit, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnTelemetryEdit); });
+    connect(ui_->mnuTelemetry, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuTelemetry); });
     // Hidden commands; their handlers stay in place.
     connect(ui_->mnuPacketMonitor, &QAction::triggered, this, [this] { frmPktMonitor_->show(); });
     connect(ui_->mnuCommsMonitor, &QAction::triggered, this, [this] { frmCommsMonitor_->show(); });
@@ -119,6 +124,9 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, QWidget* parent)
                                             QStringLiteral("Program Version : PR2041.3.18"), this);
     frmPorts_ = std::make_unique<TfrmPorts>(this);
     frmReadWrite_ = std::make_unique<TfrmReadWrite>(this);
+    // The routing window is the telemetry editor's, so it is made first.
+    frmInputRoute_ = std::make_unique<TfrmInputRoute>(this);
+    frmTelemetry_ = std::make_unique<TfrmTelemetry>(eeprom_, dialogs_, *frmInputRoute_, this);
     frmPktMonitor_ = std::make_unique<TfrmPktMonitor>(this);
     frmFirmwareVersion_ = std::make_unique<TfrmFirmwareVersion>(Deliverable::Telemetry, *radio_, this);
     frmCommsMonitor_ = std::make_unique<TfrmCommsMonitor>(this);
@@ -557,6 +565,13 @@ void Tfrm4100::mnuFirmwareClick()
     frmFirmwareVersion_->CopyTypeAndFlags(type, flags);
     ui_->lblRadioType->setText(RadioTypeName(type, flags));
     programmer_->RepairAddress20();
+}
+
+void Tfrm4100::EditButtonClick(QObject* sender)
+{
+    if (sender == ui_->btnTelemetryEdit || sender == ui_->mnuTelemetry)
+        frmTelemetry_->exec();
+    RefreshRadioType();
 }
 
 void Tfrm4100::mnuHelpAboutClick()

@@ -23,7 +23,9 @@ class TfrmAutoDetect;
 class TfrmCommsMonitor;
 class TfrmPktMonitor;
 class TfrmFirmwareVersion;
+class TfrmInputRoute;
 class TfrmPorts;
+class TfrmTelemetry;
 
 namespace Ui {
 class Tfrm4100;
@@ -83,6 +85,8 @@ public:
     TAboutBox& AboutBox() { return *aboutBox_; }
     TfrmPktMonitor& PacketMonitor() { return *frmPktMonitor_; }
     TfrmCommsMonitor& CommsMonitor() { return *frmCommsMonitor_; }
+    TfrmTelemetry& TelemetryWindow() { return *frmTelemetry_; }
+    TfrmInputRoute& InputRouteWindow() { return *frmInputRoute_; }
     QString RadioIdentity() const { return radioIdentity_; }
     // Copy of the last configuration read from a radio, or empty.
     QString LastBackup() const { return programmer_->LastBackup(); }
@@ -108,6 +112,9 @@ public slots:
     void mnuAutoDetectClick();
     void mnuFirmwareClick();
     void mnuHelpAboutClick();
+    // The editor commands: the button or menu item that sent it decides
+    // which editor opens.
+    void EditButtonClick(QObject* sender);
     void Timer1Timer();
 
 protected:
@@ -158,6 +165,8 @@ private:
     std::unique_ptr<TAboutBox> aboutBox_;
     std::unique_ptr<TfrmPorts> frmPorts_;
     std::unique_ptr<TfrmReadWrite> frmReadWrite_;
+    std::unique_ptr<TfrmInputRoute> frmInputRoute_;
+    std::unique_ptr<TfrmTelemetry> frmTelemetry_;
     std::unique_ptr<TfrmPktMonitor> frmPktMonitor_;
     std::unique_ptr<TfrmFirmwareVersion> frmFirmwareVersion_;
     std::unique_ptr<TfrmCommsMonitor> frmCommsMonitor_;

@@ -231,6 +231,23 @@ TEST(TfrmInputRoute, CheckingABoxFeedsTheRowFromItsOwnInput)
     }
 }
 
+// A source picked in one row survives a box clicked in another: the click
+// reloads every list from the table.
+TEST(TfrmInputRoute, ClickingABoxKeepsTheSourcesPickedInOtherRows)
+{
+    TfrmInputRoute w;
+    w.SetTable({3, 0, 0, 0, 0, 0, 0, 0});
+    w.open();
+    const std::array<Row, 8> rows = Rows(w);
+    rows[0].source->setCurrentIndex(15); // "Output 8"
+    rows[1].remap->click();
+    EXPECT_EQ(rows[0].source->currentText(), QStringLiteral("Output 8"));
+    rows[1].remap->click();
+    EXPECT_EQ(rows[0].source->currentText(), QStringLiteral("Output 8"));
+    w.Form().btnOk->click();
+    EXPECT_EQ(w.GetTable(), (RouteTable{8, 0, 0, 0, 0, 0, 0, 0}));
+}
+
 TEST(TfrmInputRoute, EnterPressesOk)
 {
     TfrmInputRoute w;

@@ -203,7 +203,7 @@ TEST_F(MainStartup, CaptionClockAndHiddenCommands)
                        static_cast<QWidget*>(w.Form().btnPrintRadio)})
         EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
     EXPECT_TRUE(w.Form().btnReadRadio->isVisible());
-    QTest::qWaitFor([&w] { return !w.FirstActivationPending(); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.FirstActivationPending(); }, 5000));
 }
 
 TEST_F(MainStartup, CommandsWithoutTheirWindowsStayDisabled)
@@ -218,10 +218,19 @@ TEST_F(MainStartup, CommandsWithoutTheirWindowsStayDisabled)
     EXPECT_TRUE(w.Form().btnReadRadio->isEnabled());
     // Editor commands arrive with their windows.
     EXPECT_EQ(w.EnabledEditorPair(), Tfrm4100::EditorPair::Telemetry);
-    EXPECT_FALSE(w.Form().btnTelemetryEdit->isEnabled());
-    EXPECT_FALSE(w.Form().mnuTelemetry->isEnabled());
+    EXPECT_TRUE(w.Form().btnTelemetryEdit->isEnabled());
+    EXPECT_TRUE(w.Form().mnuTelemetry->isEnabled());
     EXPECT_FALSE(w.Form().btnChannelData->isEnabled());
     EXPECT_FALSE(w.Form().EditRadioHardware->isEnabled());
+
+    // A data image enables the Data pair, whose window is not yet built.
+    WriteFile(QStringLiteral("data.mem"), MakeImage(1));
+    ASSERT_TRUE(w.LoadImageFile(QStringLiteral("data.mem")));
+    w.RefreshRadioType();
+    EXPECT_EQ(w.EnabledEditorPair(), Tfrm4100::EditorPair::Data);
+    EXPECT_FALSE(w.Form().btnDataEdit->isEnabled());
+    EXPECT_FALSE(w.Form().btnTelemetryEdit->isEnabled());
+    EXPECT_FALSE(w.Form().mnuTelemetry->isEnabled());
 }
 
 TEST_F(MainStartup, SettingsChangedDuringTheRunReachTheFileAtClose)
