@@ -473,6 +473,9 @@ TelemetrySettings TelemetrySettings::Load(const EEPROM& image)
     s.systemId = IdentDigits::Text(image, kSystemId, 3);
     s.radioId = IdentDigits::Text(image, kRadioId, 2);
     s.baseId = IdentDigits::Text(image, kBaseId, 2);
+    // A base is its own base radio: the field follows the radio id.
+    if (s.role == Role::Base)
+        s.baseId = s.radioId;
 
     s.alarmRepeats = image.GetByte(kAlarmRepeats) / 2;
     s.alarmOnTime = std::max(1, static_cast<int>(image.GetWord(kAlarmOnTime)));

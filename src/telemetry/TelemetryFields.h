@@ -216,8 +216,9 @@ struct TelemetrySettings {
     std::array<int, TelemetryField::kOutputs> resetSeconds{};
     RouteTable route{};
 
-    // Reads the settings as the editor shows them (values outside a
-    // control's range come in at its nearest end).
+    // Reads the settings as the editor shows them: values outside a
+    // control's range come in at its nearest end, and a base's base radio
+    // id is its own radio id.
     static TelemetrySettings Load(const EEPROM& image);
 
     struct Problem {

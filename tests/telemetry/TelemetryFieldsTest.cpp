@@ -504,7 +504,7 @@ TEST(TelemetrySettings, FieldNamesAreUniqueLowerCaseAndNameTheirControl)
 // An untouched load and store normalises only what the controls cannot
 // hold: an odd repeat count, a zero alarm time, the resend byte's high
 // bits, a grouping between masks, odd or too long reset words, values above
-// a slider's end, and the fixed values.
+// a slider's end, a base's base radio id, and the fixed values.
 TEST(TelemetrySettings, UntouchedStoreNormalisesOnlyWhatTheControlsCannotHold)
 {
     Image img = Factory();
@@ -518,12 +518,15 @@ TEST(TelemetrySettings, UntouchedStoreNormalisesOnlyWhatTheControlsCannotHold)
     img.eeprom.SetByte(54, 12);      // fixed 255
     img.eeprom.SetByte(70, 0x11);    // bit 0 cleared
     img.eeprom.SetByte(71, 0x00);    // bit 0 set
+    img.eeprom.SetByte(78, 0x01);    // a base: its base radio id is its radio id
+    img.eeprom.SetByte(119, 0x42);
+    img.eeprom.SetByte(121, 0x17);
     const Image before = img;
     TelemetrySettings::Load(img.eeprom).Store(img.eeprom);
 
     const std::map<int, int> changed = {
         {68, 8}, {64, 1}, {107, 3}, {169, 255}, {176, 6}, {178, 60000 & 0xFF}, {179, 60000 >> 8},
-        {109, 250}, {54, 255}, {70, 0x10}, {71, 0x01},
+        {109, 250}, {54, 255}, {70, 0x10}, {71, 0x01}, {121, 0x42},
     };
     for (int a = 0; a < 2048; ++a) {
         const auto it = changed.find(a);
