@@ -132,8 +132,19 @@ void TfrmTelemetry::FormCreate()
     grid->setItemDelegate(new InputCellDelegate(*this));
     grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // Columns wide enough for their longest choice; the long titles wrap
+    // onto up to three lines.
+    const QFontMetrics metrics(grid->font());
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter | Qt::Alignment(Qt::TextWordWrap));
+    grid->horizontalHeader()->setFixedHeight(metrics.lineSpacing() * 3 + 10);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(metrics.height() + 10);
+    for (int column = 1; column <= InputCell::kColumns; ++column) {
+        int width = metrics.horizontalAdvance(QStringLiteral("averaged"));
+        for (const QString& choice : InputCell::Choices(column))
+            width = std::max(width, metrics.horizontalAdvance(choice));
+        grid->setColumnWidth(column - 1, width + 40); // room for a list's arrow
+    }
 
     for (QAbstractButton* role : {static_cast<QAbstractButton*>(ui_->rbBaseRadio),
                                   static_cast<QAbstractButton*>(ui_->rbRemoteRadio),
@@ -253,8 +264,8 @@ void TfrmTelemetry::LoadControls(const TelemetrySettings& s)
     ui_->rbStandAlone->setChecked(s.role == TelemetrySettings::Role::RadioToRadio);
     ui_->chkRepeaterRadio->setChecked(s.repeaterOperation);
     if (repeaterForm_) {
-        ui_->PageControl->setTabVisible(ui_->PageControl->indexOf(ui_->tabBaseSetup), false);
-        ui_->PageControl->setTabVisible(ui_->PageControl->indexOf(ui_->tabRemoteSetup), false);
+        ShowPage(ui_->tabBaseSetup, false);
+        ShowPage(ui_->tabRemoteSetup, false);
         ui_->txtBaseId->setEnabled(true);
         ui_->gbRole->setEnabled(false);
         ui_->chkRepeaterRadio->setEnabled(false);
@@ -349,12 +360,11 @@ void TfrmTelemetry::rbBaseRadioClick()
 void TfrmTelemetry::ApplyRole()
 {
     QTabWidget* pages = ui_->PageControl;
-    const int basePage = pages->indexOf(ui_->tabBaseSetup);
     const int remotePage = pages->indexOf(ui_->tabRemoteSetup);
     QTableWidget* grid = ui_->InputList;
     if (ui_->rbBaseRadio->isChecked()) {
-        pages->setTabVisible(basePage, true);
-        pages->setTabVisible(remotePage, false);
+        ShowPage(ui_->tabBaseSetup, true);
+        ShowPage(ui_->tabRemoteSetup, false);
         ui_->txtBaseId->setEnabled(false);
         ui_->txtBaseId->setText(ui_->txtRemoteId->text());
         ui_->lblBaseId->setText(QStringLiteral("Base radio ID"));
@@ -362,8 +372,8 @@ void TfrmTelemetry::ApplyRole()
         return;
     }
     const bool radioToRadio = ui_->rbStandAlone->isChecked();
-    pages->setTabVisible(basePage, false);
-    pages->setTabVisible(remotePage, true);
+    ShowPage(ui_->tabBaseSetup, false);
+    ShowPage(ui_->tabRemoteSetup, true);
     pages->setTabText(remotePage, radioToRadio ? QStringLiteral("Radio to Radio setup") : QStringLiteral("Remote Setup"));
     ui_->gbAlarmSending->setTitle(radioToRadio ? QStringLiteral("Input sending") : QStringLiteral("Alarm sending"));
     ui_->lblAlarmResendValue->setText(radioToRadio ? QStringLiteral("Message is resent if unanswered")
@@ -382,6 +392,14 @@ void TfrmTelemetry::ApplyRole()
             : QStringLiteral("Select input trigger options.");
     help_->SetLine(grid, line);
     help_->SetLine(grid->viewport(), line);
+}
+
+void TfrmTelemetry::ShowPage(QWidget* page, bool shown)
+{
+    // A hidden page is disabled too, so Ctrl+Tab passes it by.
+    const int index = ui_->PageControl->indexOf(page);
+    ui_->PageControl->setTabVisible(index, shown);
+    ui_->PageControl->setTabEnabled(index, shown);
 }
 
 void TfrmTelemetry::chkBeepAlertClick()

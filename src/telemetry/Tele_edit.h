@@ -69,6 +69,7 @@ private:
     void LoadControls(const TelemetrySettings& s);
     TelemetrySettings Controls() const;
     void ApplyRole();
+    void ShowPage(QWidget* page, bool shown);
     void LoadInputList();
     void UpdateAlarmLabels();
     void UpdateTimingLabels();

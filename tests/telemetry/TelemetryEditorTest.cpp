@@ -425,6 +425,13 @@ TEST_F(TelemetryEditor, ARepeaterImageOpensTheRepeaterForm)
     EXPECT_FALSE(f.PageControl->isTabVisible(f.PageControl->indexOf(f.tabRemoteSetup)));
     EXPECT_TRUE(f.PageControl->isTabVisible(f.PageControl->indexOf(f.tabAdvanced)));
     EXPECT_TRUE(f.PageControl->isTabVisible(f.PageControl->indexOf(f.tabOutputReset)));
+    // Ctrl+Tab goes round the shown pages only.
+    QList<QWidget*> visited;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(f.PageControl, Qt::Key_Tab, Qt::ControlModifier);
+        visited << f.PageControl->currentWidget();
+    }
+    EXPECT_EQ(visited, (QList<QWidget*>{f.tabAdvanced, f.tabOutputReset, f.tabTelemetrySetup, f.tabAdvanced}));
     f.txtBaseId->setText(QStringLiteral("61"));
     ASSERT_TRUE(Ok());
     EXPECT_EQ(image_.GetByte(78), 0x28);
