@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <functional>
 
 using namespace TelemetryField;
 
@@ -42,6 +43,21 @@ protected:
     }
 };
 
+// A list cell commits when its drop-down list closes on a pick; the arrow
+// keys move through the items without committing each one.
+class CellList : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> picked;
+
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (picked)
+            picked();
+    }
+};
+
 } // namespace
 
 // The grid's cell editors: a list for the choice columns, a spinner for the
@@ -55,14 +71,13 @@ public:
         const int column = index.column() + 1;
         const QStringList choices = InputCell::Choices(column);
         if (!choices.isEmpty()) {
-            auto* list = new QComboBox(parent);
+            auto* list = new CellList(parent);
             list->addItems(choices);
             list->setMaxVisibleItems(12);
-            connect(list, &QComboBox::activated, this, [this, list] {
-                auto* self = const_cast<InputCellDelegate*>(this);
+            list->picked = [self = const_cast<InputCellDelegate*>(this), list] {
                 emit self->commitData(list);
                 emit self->closeEditor(list);
-            });
+            };
             return list;
         }
         auto* spin = new QSpinBox(parent);
@@ -257,7 +272,6 @@ void TfrmTelemetry::FormShow()
 
 void TfrmTelemetry::LoadControls(const TelemetrySettings& s)
 {
-    loading_ = true;
     repeaterForm_ = s.repeaterImage;
     ui_->rbBaseRadio->setChecked(s.role == TelemetrySettings::Role::Base);
     ui_->rbRemoteRadio->setChecked(s.role == TelemetrySettings::Role::Remote);
@@ -309,7 +323,6 @@ void TfrmTelemetry::LoadControls(const TelemetrySettings& s)
     routeCopy_ = s.route;
     UpdateAlarmLabels();
     UpdateTimingLabels();
-    loading_ = false;
 }
 
 TelemetrySettings TfrmTelemetry::Controls() const

@@ -87,5 +87,4 @@ private:
     ImageSnapshot gridSnapshot_;
     RouteTable routeCopy_{};
     bool repeaterForm_ = false;
-    bool loading_ = false;
 };

@@ -17,8 +17,6 @@ void HelpPanel::SetLine(QWidget* control, const QString& line)
         connect(control, &QObject::destroyed, this, [this, control] { lines_.remove(control); });
     }
     lines_.insert(control, line);
-    if (QWidget* proxy = control->focusProxy(); proxy && proxy != control)
-        SetLine(proxy, line);
 }
 
 void HelpPanel::Show(QWidget* control)

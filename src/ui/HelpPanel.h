@@ -17,8 +17,6 @@ public:
     explicit HelpPanel(QTextEdit* panel, QObject* parent = nullptr);
 
     // Gives a control its help line (an empty line still clears the panel).
-    // A control whose focus goes to an inner field (a spin box's text, say)
-    // shares its line with that field.
     void SetLine(QWidget* control, const QString& line);
     bool HasLine(QWidget* control) const { return lines_.contains(control); }
     // Clears the panel and writes the control's line.

@@ -612,8 +612,8 @@ TEST_F(TelemetryEditor, CancelEscapeAndTheCloseBoxPutTheGridBack)
     }
 }
 
-// The cell editors the user works with: a list commits as soon as an item
-// is picked, a spinner when Enter is pressed.
+// The cell editors the user works with: a list commits when an item is
+// picked from it, a spinner when Enter is pressed.
 TEST_F(TelemetryEditor, CellEditorsCommitIntoTheImage)
 {
     Ui::TfrmTelemetry& f = Open();
@@ -628,8 +628,13 @@ TEST_F(TelemetryEditor, CellEditorsCommitIntoTheImage)
     EXPECT_FALSE(list->isEditable());
     EXPECT_EQ(list->count(), 6);
     EXPECT_EQ(list->currentText(), QStringLiteral("Not enabled"));
-    list->setCurrentIndex(2);
-    emit list->activated(2);
+    // The arrow keys move through the list without committing.
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex(), 2);
+    EXPECT_EQ(image_.GetByte(84) & 0xE8, 0x00);
+    list->showPopup();
+    list->hidePopup(); // as when an item is picked
     EXPECT_EQ(image_.GetByte(84) & 0xE8, 0xA8);
     ASSERT_TRUE(QTest::qWaitFor([grid] { return grid->findChild<QComboBox*>() == nullptr; }, 3000));
     EXPECT_EQ(window_.InputListText(5, 2), QStringLiteral("Falling edge - base reset"));
@@ -643,6 +648,8 @@ TEST_F(TelemetryEditor, CellEditorsCommitIntoTheImage)
     spin->setValue(20);
     QTest::keyClick(spin, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([this] { return image_.GetByte(92) == 51; }, 3000));
+    // Enter accepted the cell only: the window is still open.
+    EXPECT_TRUE(window_.isVisible());
     EXPECT_EQ(window_.InputListText(5, 3), QStringLiteral("20"));
 
     // A refused choice: the message once the editor has closed, and the
@@ -653,7 +660,7 @@ TEST_F(TelemetryEditor, CellEditorsCommitIntoTheImage)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->count(), 256);
     list->setCurrentIndex(253);
-    emit list->activated(253);
+    list->hidePopup();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs_.messages.isEmpty(); }, 3000));
     EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("Please enter a number from\n0 to 250."));
     EXPECT_EQ(image_.GetByte(100), 0);
@@ -760,6 +767,33 @@ TEST_F(TelemetryEditor, HelpLinesFollowTheFocus)
     window_.Help().Show(f.OKBtn);
     QCoreApplication::sendEvent(f.InputList->viewport(), &enter);
     EXPECT_EQ(window_.HelpLine(), QStringLiteral("Select input trigger options."));
+    window_.reject();
+}
+
+// Tab goes through each page top to bottom, then to OK and Cancel.
+TEST_F(TelemetryEditor, TabFollowsTheVisualOrder)
+{
+    Ui::TfrmTelemetry& f = Open();
+    auto next = [](QWidget* w) {
+        QWidget* n = w->nextInFocusChain();
+        // Tab skips what hands its focus on (a spin box's text field).
+        while (n != w && (!(n->focusPolicy() & Qt::TabFocus) || n->focusProxy()))
+            n = n->nextInFocusChain();
+        return n;
+    };
+    const QList<QList<QWidget*>> runs = {
+        {f.rbStandAlone, f.chkRepeaterRadio, f.chkEnablePowerSave, f.txtSystemId, f.txtRemoteId, f.txtBaseId},
+        {f.hsbAlarmRepeats, f.hsbAlarmOnTime, f.hsbAlarmOffTime, f.chkBeepAlert, f.rbContinousBeep},
+        {f.cmbAlarmResendValue, f.chkOutputState1, f.chkOutputState2},
+        {f.chkOutputState8, f.edOutputGrp, f.InputList, f.btnInputRoute, f.chkLeadInDelay, f.hsbLeadInDelay,
+         f.chkLidTone, f.chkLeadOutEnabled, f.hsbIgnoreAfterSend, f.hsbBaseRespond, f.hsbRespondDelay,
+         f.hsbRepeaterIgnoreAfterSend, f.hsbRepeaterForwardDelay, f.hsbResendDelayValue, f.cmbGroupCall, f.edRst1,
+         f.edRst2},
+        {f.edRst8, f.OKBtn, f.CancelBtn},
+    };
+    for (const QList<QWidget*>& run : runs)
+        for (int i = 0; i + 1 < run.size(); ++i)
+            EXPECT_EQ(next(run[i])->objectName(), run[i + 1]->objectName()) << run[i]->objectName().toStdString();
     window_.reject();
 }
 
