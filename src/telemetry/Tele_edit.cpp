@@ -122,7 +122,13 @@ TfrmTelemetry::TfrmTelemetry(EEPROM& image, Dialogs& dialogs, TfrmInputRoute& in
     FormCreate();
 }
 
-TfrmTelemetry::~TfrmTelemetry() = default;
+TfrmTelemetry::~TfrmTelemetry()
+{
+    // An open cell editor commits when it goes; the grid goes first, while
+    // the window it commits to is still whole.
+    cellsOpen_ = false;
+    delete ui_->InputList;
+}
 
 void TfrmTelemetry::FormCreate()
 {
@@ -267,6 +273,7 @@ void TfrmTelemetry::FormShow()
     // Accepted grid cells go into the image at once; these are the bytes
     // they can change, put back if the window is not closed with OK.
     gridSnapshot_.Take(image_, {{kInputSettings + 1, kTriggerAverage + kInputs}, {kDestId + 2, kDestOutput + kInputs}});
+    cellsOpen_ = true;
     LoadControls(TelemetrySettings::Load(image_));
 }
 
@@ -547,6 +554,10 @@ bool TfrmTelemetry::InputListCellValidate(int input, int column, const QString& 
 
 void TfrmTelemetry::CommitCell(const QModelIndex& index, const QString& text)
 {
+    // A cell editor still open when the window closes commits as it goes:
+    // too late, the grid's bytes are already settled.
+    if (!cellsOpen_)
+        return;
     const int input = index.row() + 1;
     const int column = index.column() + 1;
     if (const auto refusal = InputCell::Accept(image_, input, column, text)) {
@@ -605,6 +616,7 @@ void TfrmTelemetry::OKBtnClick()
 
 void TfrmTelemetry::done(int result)
 {
+    cellsOpen_ = false;
     if (result == QDialog::Accepted)
         gridSnapshot_.Drop();
     else

@@ -87,4 +87,6 @@ private:
     ImageSnapshot gridSnapshot_;
     RouteTable routeCopy_{};
     bool repeaterForm_ = false;
+    // Cell editors write the image only while the window is open.
+    bool cellsOpen_ = false;
 };

@@ -612,6 +612,35 @@ TEST_F(TelemetryEditor, CancelEscapeAndTheCloseBoxPutTheGridBack)
     }
 }
 
+// A cell being edited when the window is closed any way but OK writes
+// nothing.
+TEST_F(TelemetryEditor, ACellStillBeingEditedAtCancelWritesNothing)
+{
+    image_.SetByte(80, 0xE0); // input 1: change of state
+    const QByteArray before = Bytes();
+    for (bool closeBox : {false, true}) {
+        Ui::TfrmTelemetry& f = Open();
+        window_.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+        f.PageControl->setCurrentWidget(f.tabRemoteSetup);
+        QTableWidget* grid = f.InputList;
+        grid->setFocus();
+        grid->setCurrentCell(0, 2);
+        grid->edit(grid->model()->index(0, 2));
+        auto* spin = grid->findChild<QSpinBox*>();
+        ASSERT_NE(spin, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([spin] { return spin->hasFocus(); }, 3000));
+        spin->setValue(77);
+        if (closeBox)
+            window_.close();
+        else
+            window_.reject();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window_.isVisible());
+        EXPECT_EQ(Bytes(), before) << (closeBox ? "close box" : "Cancel");
+    }
+}
+
 // The cell editors the user works with: a list commits when an item is
 // picked from it, a spinner when Enter is pressed.
 TEST_F(TelemetryEditor, CellEditorsCommitIntoTheImage)
