@@ -1,6 +1,6 @@
 #pragma once
 
-#include "telemetry/RawBytes.h"
+#include "telemetry/RawBytesRecord.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,7 +1,7 @@
 // The raw bytes record: the mode byte's bits, the hexadecimal texts and the
 // record's place in the configuration image (405..413).
 #include "telemetry/Eeprom.h"
-#include "telemetry/RawBytes.h"
+#include "telemetry/RawBytesRecord.h"
 
 #include <QSet>
 #include <array>

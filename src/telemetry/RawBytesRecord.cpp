@@ -1,4 +1,4 @@
-#include "RawBytes.h"
+#include "RawBytesRecord.h"
 
 #include "telemetry/Eeprom.h"
 
