@@ -166,6 +166,7 @@ TEST(DataTelemetrySettings, InputThreeRisingToOutputFiveInverting)
     for (int before : {0x00, 0x15, 0x3F, 0x80, 0xBF}) {
         Image img = DataImage();
         img.eeprom.SetByte(82, before);
+        img.eeprom.SetByte(208, 0x00); // output 1, Set
         const Image original = img;
         DataTelemetrySettings s = DataTelemetrySettings::Load(img.eeprom);
         s.inputs[2].rising = true;
