@@ -3,6 +3,8 @@
 #include "telemetry/DottedAddress.h"
 #include "telemetry/Io_route.h"
 #include "ui/HelpPanel.h"
+#include "ui/KeyFilter.h"
+#include "ui/LeaveWatch.h"
 #include "ui/NumberEntry.h"
 #include "ui_Data_tele.h"
 
@@ -33,9 +35,13 @@ TDataTelemetryPage::TDataTelemetryPage(QWidget* parent)
     ui_->setupUi(this);
     FindControls();
     SizeColumns();
+    // An address is written in full when left; Enter in a resend spinner
+    // is swallowed.
+    auto* leave = new LeaveWatch(this);
+    auto* enter = new SwallowEnter(this);
     for (int n = 1; n <= kInputs; ++n) {
-        inputs_[n - 1].address->installEventFilter(this);
-        inputs_[n - 1].resend->installEventFilter(this);
+        leave->Watch(inputs_[n - 1].address, [this, n] { meditAddr1Exit(n); });
+        inputs_[n - 1].resend->installEventFilter(enter);
     }
     for (NumberEntry* entry : resetTimers_) {
         entry->setMaximum(TelemetryField::kMaxResetSeconds);
@@ -224,31 +230,3 @@ void TDataTelemetryPage::meditAddr1Exit(int n)
     field->setText(DottedAddress::Normalise(field->text()));
 }
 
-bool TDataTelemetryPage::seResendTimerKeyPress(QObject* watched, QEvent* event) const
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
-    return std::any_of(inputs_.begin(), inputs_.end(),
-                       [watched](const InputControls& in) { return in.resend == watched; });
-}
-
-bool TDataTelemetryPage::eventFilter(QObject* watched, QEvent* event)
-{
-    if (seResendTimerKeyPress(watched, event))
-        return true;
-    if (event->type() == QEvent::FocusOut) {
-        // Only the user moving on counts: the focus also goes when another
-        // window comes up. A half-typed address is not acceptable input to
-        // the mask, so editingFinished would not come.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            for (int n = 1; n <= kInputs; ++n)
-                if (inputs_[n - 1].address == watched)
-                    meditAddr1Exit(n);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}

@@ -61,9 +61,6 @@ public slots:
     // Address field of input n (1..8) left: its text is rewritten in full.
     void meditAddr1Exit(int n);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     struct InputControls {
         QCheckBox* rising = nullptr;
@@ -79,8 +76,6 @@ private:
 
     void FindControls();
     void SizeColumns();
-    // Enter in a resend spinner is swallowed.
-    bool seResendTimerKeyPress(QObject* watched, QEvent* event) const;
 
     std::unique_ptr<Ui::TDataTelemetryPage> ui_;
     std::array<InputControls, DataTelemetryField::kInputs> inputs_{};

@@ -9,7 +9,9 @@
 #include "radio/Autodetect.h"
 #include "radio/Com_port.h"
 #include "radio/Fw_version.h"
+#include "telemetry/Data_edit.h"
 #include "telemetry/Io_route.h"
+#include "telemetry/Rawbytes.h"
 #include "telemetry/Tele_edit.h"
 #include "platform/WindowMessages.h"
 #include "ui/AccessKeys.h"
@@ -47,7 +49,8 @@ const QSet<QString>& BuiltCommands()
         QStringLiteral("mnuWritetoRadio"), QStringLiteral("mnuComPort"),
         QStringLiteral("mnuAutoDetect"),  QStringLiteral("mnuFirmware"),
         QStringLiteral("mnuHelpAbout"),   QStringLiteral("btnTelemetryEdit"),
-        QStringLiteral("mnuTelemetry"),
+        QStringLiteral("mnuTelemetry"),   QStringLiteral("btnDataEdit"),
+        QStringLiteral("mnuData"),
     };
     return built;
 }
@@ -113,6 +116,8 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, QWidget* parent)
     connect(ui_->mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(ui_->btnTelemetryEdit, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnTelemetryEdit); });
     connect(ui_->mnuTelemetry, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuTelemetry); });
+    connect(ui_->btnDataEdit, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnDataEdit); });
+    connect(ui_->mnuData, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuData); });
     // Hidden commands; their handlers stay in place.
     connect(ui_->mnuPacketMonitor, &QAction::triggered, this, [this] { frmPktMonitor_->show(); });
     connect(ui_->mnuCommsMonitor, &QAction::triggered, this, [this] { frmCommsMonitor_->show(); });
@@ -127,6 +132,8 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, QWidget* parent)
     // The routing window is the telemetry editor's, so it is made first.
     frmInputRoute_ = std::make_unique<TfrmInputRoute>(this);
     frmTelemetry_ = std::make_unique<TfrmTelemetry>(eeprom_, dialogs_, *frmInputRoute_, this);
+    frmRawBytes_ = std::make_unique<TfrmRawBytes>(this);
+    frmData_ = std::make_unique<TfrmData>(eeprom_, dialogs_, *frmInputRoute_, *frmRawBytes_, this);
     frmPktMonitor_ = std::make_unique<TfrmPktMonitor>(this);
     frmFirmwareVersion_ = std::make_unique<TfrmFirmwareVersion>(Deliverable::Telemetry, *radio_, this);
     frmCommsMonitor_ = std::make_unique<TfrmCommsMonitor>(this);
@@ -569,8 +576,12 @@ void Tfrm4100::mnuFirmwareClick()
 
 void Tfrm4100::EditButtonClick(QObject* sender)
 {
-    if (sender == ui_->btnTelemetryEdit || sender == ui_->mnuTelemetry)
+    if (sender == ui_->btnTelemetryEdit || sender == ui_->mnuTelemetry) {
         frmTelemetry_->exec();
+    } else if (sender == ui_->btnDataEdit || sender == ui_->mnuData) {
+        frmData_->SetAdvanced(ui_->mnuAdvanced->isChecked());
+        frmData_->exec();
+    }
     RefreshRadioType();
 }
 

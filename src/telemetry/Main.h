@@ -21,6 +21,8 @@ class StatusPanels;
 class TAboutBox;
 class TfrmAutoDetect;
 class TfrmCommsMonitor;
+class TfrmData;
+class TfrmRawBytes;
 class TfrmPktMonitor;
 class TfrmFirmwareVersion;
 class TfrmInputRoute;
@@ -87,6 +89,8 @@ public:
     TfrmCommsMonitor& CommsMonitor() { return *frmCommsMonitor_; }
     TfrmTelemetry& TelemetryWindow() { return *frmTelemetry_; }
     TfrmInputRoute& InputRouteWindow() { return *frmInputRoute_; }
+    TfrmData& DataWindow() { return *frmData_; }
+    TfrmRawBytes& RawBytesWindow() { return *frmRawBytes_; }
     QString RadioIdentity() const { return radioIdentity_; }
     // Copy of the last configuration read from a radio, or empty.
     QString LastBackup() const { return programmer_->LastBackup(); }
@@ -167,6 +171,8 @@ private:
     std::unique_ptr<TfrmReadWrite> frmReadWrite_;
     std::unique_ptr<TfrmInputRoute> frmInputRoute_;
     std::unique_ptr<TfrmTelemetry> frmTelemetry_;
+    std::unique_ptr<TfrmRawBytes> frmRawBytes_;
+    std::unique_ptr<TfrmData> frmData_;
     std::unique_ptr<TfrmPktMonitor> frmPktMonitor_;
     std::unique_ptr<TfrmFirmwareVersion> frmFirmwareVersion_;
     std::unique_ptr<TfrmCommsMonitor> frmCommsMonitor_;

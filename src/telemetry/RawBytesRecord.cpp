@@ -34,7 +34,7 @@ bool VerbatimOptionsEnabled(int modeByte)
 
 } // namespace RawBytesMode
 
-namespace RawBytesHex {
+namespace HexNumber {
 
 namespace {
 
@@ -74,7 +74,7 @@ int Value(const QString& text, int maxDigits)
     return value > 0x7FFFFFFF ? -1 : static_cast<int>(value);
 }
 
-} // namespace RawBytesHex
+} // namespace HexNumber
 
 RawBytesRecord RawBytesRecord::Read(const EEPROM& image)
 {

@@ -36,15 +36,15 @@ bool VerbatimOptionsEnabled(int modeByte);
 
 } // namespace RawBytesMode
 
-// The sync values as hexadecimal text.
-namespace RawBytesHex {
+// Hexadecimal fields: sync values, characters, sync words.
+namespace HexNumber {
 // value as digits upper-case hexadecimal digits, zero-padded; only the low
 // 4·digits bits are shown.
 QString Text(int value, int digits);
 // The first maxDigits characters as a hexadecimal number; -1 when they are
 // not one (empty text, or any character that is not a hexadecimal digit).
 int Value(const QString& text, int maxDigits);
-} // namespace RawBytesHex
+} // namespace HexNumber
 
 // The raw bytes settings at image 405..413, as the data radio editor loads
 // and stores them around the raw bytes window.

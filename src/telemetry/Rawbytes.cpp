@@ -2,6 +2,7 @@
 
 #include "ui/HelpPanel.h"
 #include "ui/NumberEntry.h"
+#include "ui/KeyFilter.h"
 #include "ui_Rawbytes.h"
 
 #include <QApplication>
@@ -17,36 +18,6 @@ bool IsHexDigit(QChar c)
 {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
 }
-
-// Typing in a hexadecimal field: a to f are typed as A to F, any other
-// character than 0-9, A-F and backspace is dropped. Keys that carry no
-// printable character (editing, moving, Enter, Escape) keep their meaning.
-class HexKeys : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (text.size() != 1 || !text.at(0).isPrint())
-            return QObject::eventFilter(watched, event);
-        const QChar c = text.at(0);
-        if (c >= u'a' && c <= u'f') {
-            QKeyEvent upper(QEvent::KeyPress, key->key(), key->modifiers(), QString(c.toUpper()),
-                            key->isAutoRepeat(), key->count());
-            QCoreApplication::sendEvent(watched, &upper);
-            return true;
-        }
-        if (IsHexDigit(c))
-            return QObject::eventFilter(watched, event);
-        QApplication::beep();
-        return true;
-    }
-};
 
 // Text that reaches a hexadecimal field other than by typing (pasted,
 // dropped) is taken upper-cased when it is all hexadecimal digits, and
@@ -77,7 +48,9 @@ TfrmRawBytes::TfrmRawBytes(QWidget* parent) : QDialog(parent), ui_(std::make_uni
     ui_->editBsync2Len->SetFallback(ui_->editBsync2Len->minimum());
     ui_->editRawTxTrigCount->SetFallback(ui_->editRawTxTrigCount->minimum());
 
-    auto* keys = new HexKeys(this);
+    // Typing: a to f become A to F; any other character than 0-9, A-F is
+    // dropped with a beep.
+    auto* keys = new KeyFilter(KeyFilter::HexDigits(), KeyFilter::Case::Upper, true, this);
     auto* text = new HexText(this);
     for (QLineEdit* hex : {ui_->editBsync1Char, ui_->editBsync2Char, ui_->editFsync1, ui_->editFsync2}) {
         hex->installEventFilter(keys);
@@ -132,13 +105,13 @@ void TfrmRawBytes::Load(const RawBytesRecord& record)
     ui_->chkUsePrsScrambling->setChecked(record.mode & kPnScramblingBit);
     ui_->chkDumpFsyncBytes->setChecked(record.mode & kIncludeFsyncBit);
     ui_->chkRssiTxStop->setChecked(record.mode & kRssiEndOfPacketBit);
-    ui_->editBsync1Char->setText(RawBytesHex::Text(record.bsync1Value, 2));
-    ui_->editBsync2Char->setText(RawBytesHex::Text(record.bsync2Value, 2));
+    ui_->editBsync1Char->setText(HexNumber::Text(record.bsync1Value, 2));
+    ui_->editBsync2Char->setText(HexNumber::Text(record.bsync2Value, 2));
     // Values outside a spinner's range come in at its nearest end.
     ui_->editBsync1Len->setValue(record.bsync1Length);
     ui_->editBsync2Len->setValue(record.bsync2Length);
-    ui_->editFsync1->setText(RawBytesHex::Text(record.fsync1, 4));
-    ui_->editFsync2->setText(RawBytesHex::Text(record.fsync2, 4));
+    ui_->editFsync1->setText(HexNumber::Text(record.fsync1, 4));
+    ui_->editFsync2->setText(HexNumber::Text(record.fsync2, 4));
     ui_->editRawTxTrigCount->setValue(record.triggerCount);
 }
 
@@ -171,10 +144,10 @@ void TfrmRawBytes::btnOkClick()
     r.mode = WithBit(r.mode, kRssiEndOfPacketBit, ui_->chkRssiTxStop->isChecked());
     r.mode = WithBit(r.mode, kIncludeFsyncBit, ui_->chkDumpFsyncBytes->isChecked());
     // A field that holds no number gives -1: FF for a byte, FFFF for a word.
-    r.bsync1Value = RawBytesHex::Value(ui_->editBsync1Char->text(), 4) & 0xFF;
-    r.bsync2Value = RawBytesHex::Value(ui_->editBsync2Char->text(), 4) & 0xFF;
-    r.fsync1 = RawBytesHex::Value(ui_->editFsync1->text(), 8) & 0xFFFF;
-    r.fsync2 = RawBytesHex::Value(ui_->editFsync2->text(), 8) & 0xFFFF;
+    r.bsync1Value = HexNumber::Value(ui_->editBsync1Char->text(), 4) & 0xFF;
+    r.bsync2Value = HexNumber::Value(ui_->editBsync2Char->text(), 4) & 0xFF;
+    r.fsync1 = HexNumber::Value(ui_->editFsync1->text(), 8) & 0xFFFF;
+    r.fsync2 = HexNumber::Value(ui_->editFsync2->text(), 8) & 0xFFFF;
     r.bsync1Length = ui_->editBsync1Len->value();
     r.bsync2Length = ui_->editBsync2Len->value();
     r.triggerCount = ui_->editRawTxTrigCount->value();

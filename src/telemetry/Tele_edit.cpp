@@ -3,6 +3,8 @@
 #include "telemetry/Io_route.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpPanel.h"
+#include "ui/KeyFilter.h"
+#include "ui/LeaveWatch.h"
 #include "ui/NumberEntry.h"
 #include "ui_Tele_edit.h"
 
@@ -16,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <functional>
+#include <utility>
 
 using namespace TelemetryField;
 
@@ -24,24 +27,6 @@ namespace {
 const char* const kPowerSaveText =
     "If lead in delay is not enabled then Power Save\ncannot be used and has been automatically disabled.";
 const char* const kPowerSaveCaption = "Power Save disabled";
-
-// Ident fields take digits and backspace; other keys are dropped.
-class DigitKeys : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const QString text = key->text();
-            if (!text.isEmpty() && text.at(0).isPrint() && !text.at(0).isDigit())
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // A list cell commits when its drop-down list closes on a pick; the arrow
 // keys move through the items without committing each one.
@@ -53,8 +38,9 @@ public:
     void hidePopup() override
     {
         QComboBox::hidePopup();
-        if (picked)
-            picked();
+        // Once: closing the editor hides the list again.
+        if (const auto call = std::exchange(picked, nullptr))
+            call();
     }
 };
 
@@ -142,7 +128,8 @@ void TfrmTelemetry::FormCreate()
     ui_->cmbAlarmResendValue->addItems(ResendInterval::Texts());
     ui_->cmbGroupCall->addItems(GroupCallBits::Texts());
 
-    auto* digits = new DigitKeys(this);
+    // Ident fields take digits; other keys are dropped.
+    auto* digits = new KeyFilter(KeyFilter::Digits(), KeyFilter::Case::AsTyped, false, this);
     const auto* hex = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]*")), this);
     for (QLineEdit* ident : {ui_->txtSystemId, ui_->txtRemoteId, ui_->txtBaseId}) {
         ident->installEventFilter(digits);
@@ -183,8 +170,9 @@ void TfrmTelemetry::FormCreate()
         connect(bar, &QScrollBar::valueChanged, this, &TfrmTelemetry::UpdateTimingLabels);
 
     // Leaving either box can make power save impossible.
-    ui_->chkLeadInDelay->installEventFilter(this);
-    ui_->chkEnablePowerSave->installEventFilter(this);
+    auto* leave = new LeaveWatch(this);
+    leave->Watch(ui_->chkLeadInDelay, [this] { chkLeadInDelayExit(); });
+    leave->Watch(ui_->chkEnablePowerSave, [this] { chkEnablePowerSaveExit(); });
 
     SetHelpLines();
 }
@@ -459,23 +447,6 @@ void TfrmTelemetry::chkEnablePowerSaveExit()
     ShowPowerSaveDisabled();
     ui_->chkEnablePowerSave->setChecked(false);
     ui_->chkEnablePowerSave->setFocus(Qt::OtherFocusReason);
-}
-
-bool TfrmTelemetry::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        // Only the user moving on counts: the focus also goes when a
-        // message box or another window comes up.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            // Checked once the focus has settled, outside the focus change.
-            if (watched == ui_->chkLeadInDelay)
-                QTimer::singleShot(0, this, &TfrmTelemetry::chkLeadInDelayExit);
-            else if (watched == ui_->chkEnablePowerSave)
-                QTimer::singleShot(0, this, &TfrmTelemetry::chkEnablePowerSaveExit);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmTelemetry::UpdateAlarmLabels()

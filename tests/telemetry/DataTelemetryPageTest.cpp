@@ -259,6 +259,7 @@ TEST_F(DataTelemetryPage, TypedAddressesAreStoredLowByteFirst)
         const DataTelemetrySettings s = page_.Settings();
         EXPECT_EQ(s.inputs[3].address, static_cast<unsigned>(c.high * 256 + c.low)) << c.typed;
         QTest::keyClick(f.meditAddr4, Qt::Key_Tab);
+        QCoreApplication::processEvents(); // the field is put right once the focus has settled
         EXPECT_EQ(f.meditAddr4->text(), QString::fromLatin1(c.shown)) << c.typed;
         Store();
         EXPECT_EQ(image_.GetByte(196), c.low) << c.typed;
@@ -285,6 +286,7 @@ TEST_F(DataTelemetryPage, AnAddressIsWrittenInFullWhenLeft)
         Activate();
         Retype(f.meditAddr2, QString::fromLatin1(c.typed));
         f.seOut2->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
         EXPECT_EQ(f.meditAddr2->text(), QString::fromLatin1(c.shown)) << c.typed;
         host_.close();
     }
@@ -295,9 +297,11 @@ TEST_F(DataTelemetryPage, AnAddressIsWrittenInFullWhenLeft)
     f.meditAddr7->setText(QStringLiteral("3.5"));
     QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QCoreApplication::sendEvent(f.meditAddr7, &away);
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.meditAddr7->text(), QStringLiteral("3.5"));
     QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(f.meditAddr7, &tab);
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.meditAddr7->text(), QStringLiteral("003.005"));
     host_.close();
 }

@@ -1,7 +1,9 @@
 // The main window's editor commands open their windows on the image.
 #include "MainFixture.h"
 
+#include "telemetry/Data_edit.h"
 #include "telemetry/Tele_edit.h"
+#include "ui_Data_edit.h"
 #include "ui_Main.h"
 #include "ui_Tele_edit.h"
 
@@ -25,6 +27,10 @@ TEST_F(MainEditCommands, TelemetryButtonAndMenuItemOpenTheEditorOnTheImage)
         shown = editor.isVisible() && editor.isModal();
         editor.Form().txtRemoteId->setText(QStringLiteral("37"));
         editor.Form().OKBtn->click();
+        if (editor.isVisible()) {
+            ADD_FAILURE() << "OK did not close the telemetry editor";
+            editor.reject();
+        }
     });
     w.Form().btnTelemetryEdit->click();
     EXPECT_TRUE(shown);
@@ -42,4 +48,43 @@ TEST_F(MainEditCommands, TelemetryButtonAndMenuItemOpenTheEditorOnTheImage)
     EXPECT_EQ(w.Image().GetByte(119), 0x37);
     EXPECT_EQ(w.EnabledEditorPair(), Tfrm4100::EditorPair::Telemetry);
     EXPECT_EQ(w.Form().lblRadioType->text(), QStringLiteral("Telemetry"));
+}
+
+TEST_F(MainEditCommands, DataButtonAndMenuItemOpenTheDataEditorWithTheAdvancedState)
+{
+    QFile factory(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"));
+    ASSERT_TRUE(factory.open(QIODevice::ReadOnly));
+    QByteArray data = factory.readAll();
+    data[50] = 1;
+    WriteFile(QStringLiteral("def41t.mem"), data);
+    Tfrm4100& w = Start();
+    ASSERT_EQ(w.EnabledEditorPair(), Tfrm4100::EditorPair::Data);
+    ASSERT_TRUE(w.Form().btnDataEdit->isEnabled());
+    ASSERT_TRUE(w.Form().mnuData->isEnabled());
+    EXPECT_FALSE(w.Form().btnTelemetryEdit->isEnabled());
+
+    TfrmData& editor = w.DataWindow();
+    for (bool advanced : {false, true}) {
+        w.Form().mnuAdvanced->setChecked(advanced);
+        bool shown = false;
+        bool handedIn = !advanced;
+        QTimer::singleShot(0, &editor, [&] {
+            shown = editor.isVisible() && editor.isModal();
+            handedIn = editor.Advanced();
+            editor.Form().txtLetTime->setText(QStringLiteral("77"));
+            editor.Form().OKBtn->click();
+            if (editor.isVisible()) {
+                ADD_FAILURE() << "OK did not close the data editor";
+                editor.reject();
+            }
+        });
+        if (advanced)
+            w.Form().mnuData->trigger();
+        else
+            w.Form().btnDataEdit->click();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(handedIn, advanced);
+        EXPECT_EQ(w.Image().GetByte(427), 77);
+    }
+    EXPECT_EQ(w.Form().lblRadioType->text(), QStringLiteral("Data"));
 }

@@ -223,12 +223,14 @@ TEST_F(MainStartup, CommandsWithoutTheirWindowsStayDisabled)
     EXPECT_FALSE(w.Form().btnChannelData->isEnabled());
     EXPECT_FALSE(w.Form().EditRadioHardware->isEnabled());
 
-    // A data image enables the Data pair, whose window is not yet built.
-    WriteFile(QStringLiteral("data.mem"), MakeImage(1));
-    ASSERT_TRUE(w.LoadImageFile(QStringLiteral("data.mem")));
+    // A repeater image enables the Repeater pair, whose window is not yet
+    // built.
+    WriteFile(QStringLiteral("repeater.mem"), MakeImage(0, 0x08));
+    ASSERT_TRUE(w.LoadImageFile(QStringLiteral("repeater.mem")));
     w.RefreshRadioType();
-    EXPECT_EQ(w.EnabledEditorPair(), Tfrm4100::EditorPair::Data);
-    EXPECT_FALSE(w.Form().btnDataEdit->isEnabled());
+    EXPECT_EQ(w.EnabledEditorPair(), Tfrm4100::EditorPair::Repeater);
+    EXPECT_FALSE(w.Form().btnRepeaterEdit->isEnabled());
+    EXPECT_FALSE(w.Form().mnuRepeater->isEnabled());
     EXPECT_FALSE(w.Form().btnTelemetryEdit->isEnabled());
     EXPECT_FALSE(w.Form().mnuTelemetry->isEnabled());
 }

@@ -82,7 +82,7 @@ TEST(RawBytesMode, EnableRule)
     }
 }
 
-TEST(RawBytesHex, Text)
+TEST(HexNumber, Text)
 {
     struct Case {
         int value, digits;
@@ -94,10 +94,10 @@ TEST(RawBytesHex, Text)
         {0xBEEF, 4, "BEEF"}, {0xFFFF, 4, "FFFF"}, {0x12345, 4, "2345"}, {-1, 4, "FFFF"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RawBytesHex::Text(c.value, c.digits), QString::fromLatin1(c.text)) << c.value;
+        EXPECT_EQ(HexNumber::Text(c.value, c.digits), QString::fromLatin1(c.text)) << c.value;
 }
 
-TEST(RawBytesHex, ValueIsMinusOneForNoNumber)
+TEST(HexNumber, ValueIsMinusOneForNoNumber)
 {
     struct Case {
         const char* text;
@@ -111,7 +111,7 @@ TEST(RawBytesHex, ValueIsMinusOneForNoNumber)
         {"12345", 4, 0x1234}, {"1234G", 4, 0x1234}, {"7FFFFFFF", 8, 0x7FFFFFFF}, {"80000000", 8, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RawBytesHex::Value(QString::fromLatin1(c.text), c.maxDigits), c.value) << c.text;
+        EXPECT_EQ(HexNumber::Value(QString::fromLatin1(c.text), c.maxDigits), c.value) << c.text;
 }
 
 TEST(RawBytesRecord, DefaultsAndAddresses)
