@@ -272,15 +272,7 @@ void TfrmData::FormShow()
         field->setInputMask(QString::fromLatin1(DottedAddress::kInputMask));
 
     loaded_ = DataSettings::Load(image_);
-    DataTelemetrySettings telemetry;
-    telemetry.LoadEdges(image_);
-    telemetry.LoadLevelsAndAverages(image_);
-    telemetry.LoadAddresses(image_);
-    telemetry.LoadOutputsAndActions(image_);
-    telemetry.LoadResetTimers(image_);
-    telemetry.LoadResendTimes(image_);
-    telemetry.LoadRouteTable(image_);
-    telemetry_->Load(telemetry);
+    telemetry_->Load(DataTelemetrySettings::Load(image_));
     LoadControls(loaded_);
     ApplyModemType(false);
 }
@@ -696,11 +688,8 @@ void TfrmData::OKBtnClick()
     if (!CheckFields())
         return;
     const DataSettings s = Controls();
-    const DataTelemetrySettings telemetry = telemetry_->Settings();
+    // The Telemetry page's bytes are apart from the others.
     s.Store(image_);
-    telemetry.StoreEdgesAndLevels(image_);
-    telemetry.StoreAddressesAndOutputs(image_);
-    telemetry.StoreResetTimers(image_);
-    telemetry.StoreResendTimesAndRoute(image_);
+    telemetry_->Settings().Store(image_);
     accept();
 }

@@ -119,18 +119,7 @@ TEST_F(DataEditor, UntouchedOkStoresWhatTheControlsWereLoadedWith)
         std::array<uint8_t, 2048> expected = bytes_;
         EEPROM expectedImage(expected.data(), 2048);
         DataSettings::Load(expectedImage).Store(expectedImage);
-        DataTelemetrySettings telemetry;
-        telemetry.LoadEdges(expectedImage);
-        telemetry.LoadLevelsAndAverages(expectedImage);
-        telemetry.LoadAddresses(expectedImage);
-        telemetry.LoadOutputsAndActions(expectedImage);
-        telemetry.LoadResetTimers(expectedImage);
-        telemetry.LoadResendTimes(expectedImage);
-        telemetry.LoadRouteTable(expectedImage);
-        telemetry.StoreEdgesAndLevels(expectedImage);
-        telemetry.StoreAddressesAndOutputs(expectedImage);
-        telemetry.StoreResetTimers(expectedImage);
-        telemetry.StoreResendTimesAndRoute(expectedImage);
+        DataTelemetrySettings::Load(expectedImage).Store(expectedImage);
 
         Open();
         ASSERT_TRUE(Ok()) << "seed " << seed << ": "
