@@ -12,6 +12,7 @@
 #include "telemetry/Data_edit.h"
 #include "telemetry/Io_route.h"
 #include "telemetry/Rawbytes.h"
+#include "telemetry/Repeater.h"
 #include "telemetry/Tele_edit.h"
 #include "platform/WindowMessages.h"
 #include "ui/AccessKeys.h"
@@ -50,7 +51,8 @@ const QSet<QString>& BuiltCommands()
         QStringLiteral("mnuAutoDetect"),  QStringLiteral("mnuFirmware"),
         QStringLiteral("mnuHelpAbout"),   QStringLiteral("btnTelemetryEdit"),
         QStringLiteral("mnuTelemetry"),   QStringLiteral("btnDataEdit"),
-        QStringLiteral("mnuData"),
+        QStringLiteral("mnuData"),        QStringLiteral("btnRepeaterEdit"),
+        QStringLiteral("mnuRepeater"),
     };
     return built;
 }
@@ -118,6 +120,8 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, QWidget* parent)
     connect(ui_->mnuTelemetry, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuTelemetry); });
     connect(ui_->btnDataEdit, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnDataEdit); });
     connect(ui_->mnuData, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuData); });
+    connect(ui_->btnRepeaterEdit, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnRepeaterEdit); });
+    connect(ui_->mnuRepeater, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuRepeater); });
     // Hidden commands; their handlers stay in place.
     connect(ui_->mnuPacketMonitor, &QAction::triggered, this, [this] { frmPktMonitor_->show(); });
     connect(ui_->mnuCommsMonitor, &QAction::triggered, this, [this] { frmCommsMonitor_->show(); });
@@ -134,6 +138,7 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, QWidget* parent)
     frmTelemetry_ = std::make_unique<TfrmTelemetry>(eeprom_, dialogs_, *frmInputRoute_, this);
     frmRawBytes_ = std::make_unique<TfrmRawBytes>(this);
     frmData_ = std::make_unique<TfrmData>(eeprom_, dialogs_, *frmInputRoute_, *frmRawBytes_, this);
+    frmRepeater_ = std::make_unique<TfrmRepeater>(eeprom_, *frmTelemetry_, this);
     frmPktMonitor_ = std::make_unique<TfrmPktMonitor>(this);
     frmFirmwareVersion_ = std::make_unique<TfrmFirmwareVersion>(Deliverable::Telemetry, *radio_, this);
     frmCommsMonitor_ = std::make_unique<TfrmCommsMonitor>(this);
@@ -581,6 +586,8 @@ void Tfrm4100::EditButtonClick(QObject* sender)
     } else if (sender == ui_->btnDataEdit || sender == ui_->mnuData) {
         frmData_->SetAdvanced(ui_->mnuAdvanced->isChecked());
         frmData_->exec();
+    } else if (sender == ui_->btnRepeaterEdit || sender == ui_->mnuRepeater) {
+        frmRepeater_->exec();
     }
     RefreshRadioType();
 }

@@ -23,6 +23,7 @@ class TfrmAutoDetect;
 class TfrmCommsMonitor;
 class TfrmData;
 class TfrmRawBytes;
+class TfrmRepeater;
 class TfrmPktMonitor;
 class TfrmFirmwareVersion;
 class TfrmInputRoute;
@@ -91,6 +92,7 @@ public:
     TfrmInputRoute& InputRouteWindow() { return *frmInputRoute_; }
     TfrmData& DataWindow() { return *frmData_; }
     TfrmRawBytes& RawBytesWindow() { return *frmRawBytes_; }
+    TfrmRepeater& RepeaterWindow() { return *frmRepeater_; }
     QString RadioIdentity() const { return radioIdentity_; }
     // Copy of the last configuration read from a radio, or empty.
     QString LastBackup() const { return programmer_->LastBackup(); }
@@ -173,6 +175,7 @@ private:
     std::unique_ptr<TfrmTelemetry> frmTelemetry_;
     std::unique_ptr<TfrmRawBytes> frmRawBytes_;
     std::unique_ptr<TfrmData> frmData_;
+    std::unique_ptr<TfrmRepeater> frmRepeater_;
     std::unique_ptr<TfrmPktMonitor> frmPktMonitor_;
     std::unique_ptr<TfrmFirmwareVersion> frmFirmwareVersion_;
     std::unique_ptr<TfrmCommsMonitor> frmCommsMonitor_;

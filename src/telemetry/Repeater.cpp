@@ -37,7 +37,7 @@ public:
 
 } // namespace
 
-TfrmRepeater::TfrmRepeater(EEPROM& image, Dialogs& dialogs, TfrmTelemetry& telemetry, QWidget* parent)
+TfrmRepeater::TfrmRepeater(EEPROM& image, TfrmTelemetry& telemetry, QWidget* parent)
     : QDialog(parent), image_(image), telemetry_(telemetry), ui_(std::make_unique<Ui::TfrmRepeater>())
 {
     ui_->setupUi(this);

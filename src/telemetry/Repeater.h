@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-class Dialogs;
 class HelpPanel;
 class TfrmTelemetry;
 
@@ -29,7 +28,7 @@ class TfrmRepeater : public QDialog {
 public:
     // dialogs: the program's, as every editor is given them; this window
     // shows no message of its own (the telemetry editor has its own).
-    TfrmRepeater(EEPROM& image, Dialogs& dialogs, TfrmTelemetry& telemetry, QWidget* parent = nullptr);
+    TfrmRepeater(EEPROM& image, TfrmTelemetry& telemetry, QWidget* parent = nullptr);
     ~TfrmRepeater() override;
 
     Ui::TfrmRepeater& Form() { return *ui_; }

@@ -2,8 +2,10 @@
 #include "MainFixture.h"
 
 #include "telemetry/Data_edit.h"
+#include "telemetry/Repeater.h"
 #include "telemetry/Tele_edit.h"
 #include "ui_Data_edit.h"
+#include "ui_Repeater.h"
 #include "ui_Main.h"
 #include "ui_Tele_edit.h"
 
@@ -87,4 +89,33 @@ TEST_F(MainEditCommands, DataButtonAndMenuItemOpenTheDataEditorWithTheAdvancedSt
         EXPECT_EQ(w.Image().GetByte(427), 77);
     }
     EXPECT_EQ(w.Form().lblRadioType->text(), QStringLiteral("Data"));
+}
+
+TEST_F(MainEditCommands, RepeaterButtonAndMenuItemOpenTheRepeaterEditor)
+{
+    WriteFile(QStringLiteral("def41t.mem"), MakeImage(0, 0x28));
+    Tfrm4100& w = Start();
+    ASSERT_EQ(w.EnabledEditorPair(), Tfrm4100::EditorPair::Repeater);
+    TfrmRepeater& editor = w.RepeaterWindow();
+    for (QObject* command : {static_cast<QObject*>(w.Form().btnRepeaterEdit), static_cast<QObject*>(w.Form().mnuRepeater)}) {
+        bool shown = false;
+        QTimer::singleShot(0, &editor, [&] {
+            shown = editor.isVisible() && editor.isModal();
+            editor.Form().rbRptOutput->click();
+            editor.Form().OKBtn->click();
+            if (editor.isVisible()) {
+                ADD_FAILURE() << "OK did not close the repeater editor";
+                editor.reject();
+            }
+        });
+        if (auto* button = qobject_cast<QPushButton*>(command))
+            button->click();
+        else
+            static_cast<QAction*>(command)->trigger();
+        EXPECT_TRUE(shown);
+        // Now an output radio: the label follows the image.
+        EXPECT_EQ(w.Image().GetByte(78) & 0x28, 0x08);
+        EXPECT_EQ(w.Form().lblRadioType->text(), QStringLiteral("Repeater Output"));
+        w.Image().SetByte(78, 0x28);
+    }
 }

@@ -223,16 +223,16 @@ TEST_F(MainStartup, CommandsWithoutTheirWindowsStayDisabled)
     EXPECT_FALSE(w.Form().btnChannelData->isEnabled());
     EXPECT_FALSE(w.Form().EditRadioHardware->isEnabled());
 
-    // A repeater image enables the Repeater pair, whose window is not yet
-    // built.
+    // A repeater image enables the Repeater pair only.
     WriteFile(QStringLiteral("repeater.mem"), MakeImage(0, 0x08));
     ASSERT_TRUE(w.LoadImageFile(QStringLiteral("repeater.mem")));
     w.RefreshRadioType();
     EXPECT_EQ(w.EnabledEditorPair(), Tfrm4100::EditorPair::Repeater);
-    EXPECT_FALSE(w.Form().btnRepeaterEdit->isEnabled());
-    EXPECT_FALSE(w.Form().mnuRepeater->isEnabled());
+    EXPECT_TRUE(w.Form().btnRepeaterEdit->isEnabled());
+    EXPECT_TRUE(w.Form().mnuRepeater->isEnabled());
     EXPECT_FALSE(w.Form().btnTelemetryEdit->isEnabled());
     EXPECT_FALSE(w.Form().mnuTelemetry->isEnabled());
+    EXPECT_FALSE(w.Form().EditRadioHardware->isEnabled());
 }
 
 TEST_F(MainStartup, SettingsChangedDuringTheRunReachTheFileAtClose)

@@ -95,7 +95,7 @@ protected:
     ScriptedDialogs dialogs_;
     TfrmInputRoute route_;
     TfrmTelemetry telemetry_{image_, dialogs_, route_};
-    TfrmRepeater window_{image_, dialogs_, telemetry_};
+    TfrmRepeater window_{image_, telemetry_};
 };
 
 // ---------------------------------------------------------------- untouched
