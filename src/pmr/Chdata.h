@@ -1,5 +1,6 @@
 #pragma once
 
+#include "radio/FrequencyCode.h"
 #include "radio/ImageBlocks.h"
 
 #include <QString>
@@ -116,17 +117,8 @@ struct CH_GROUP_STRUCT {
 
 // ---- Frequency codes -------------------------------------------------------
 // A 16-bit code plus its frequency flag (flags A bit 7 for transmit, flags B
-// bit 7 for receive). A code that does not fit in 16 bits keeps its low 16.
-
-// UHF: code * 12.5 kHz, plus 6.25 kHz with the flag set.
-uint32_t UhfDecode(uint16_t code, bool flag);
-void UhfEncode(uint32_t hz, uint16_t& code, bool& flag);
-
-// VHF: code and flag form a 17-bit value, bits 0..13 a count of 12.5 kHz
-// steps, bits 14..16 an offset selector (0..3: 0, 5, 10, 15 kHz; 4: 6.25 kHz;
-// 7: 20 kHz; 5 and 6: none).
-uint32_t VhfDecode(uint16_t code, bool flag);
-void VhfEncode(uint32_t hz, uint16_t& code, bool& flag);
+// bit 7 for receive); UhfEncode, UhfDecode, VhfEncode and VhfDecode
+// (radio/FrequencyCode.h) by the band flag.
 
 uint32_t DecodeFrequency(ChBand band, uint16_t code, bool flag);
 void EncodeFrequency(ChBand band, uint32_t hz, uint16_t& code, bool& flag);
