@@ -9,10 +9,13 @@
 #include "radio/Autodetect.h"
 #include "radio/Com_port.h"
 #include "radio/Fw_version.h"
+#include "telemetry/Chanedit.h"
+#include "telemetry/Chanlist.h"
 #include "telemetry/Data_edit.h"
 #include "telemetry/Io_route.h"
 #include "telemetry/Rawbytes.h"
 #include "telemetry/Repeater.h"
+#include "telemetry/Sel_ch.h"
 #include "telemetry/Tele_edit.h"
 #include "platform/WindowMessages.h"
 #include "ui/AccessKeys.h"
@@ -52,7 +55,8 @@ const QSet<QString>& BuiltCommands()
         QStringLiteral("mnuHelpAbout"),   QStringLiteral("btnTelemetryEdit"),
         QStringLiteral("mnuTelemetry"),   QStringLiteral("btnDataEdit"),
         QStringLiteral("mnuData"),        QStringLiteral("btnRepeaterEdit"),
-        QStringLiteral("mnuRepeater"),
+        QStringLiteral("mnuRepeater"),    QStringLiteral("btnChannelData"),
+        QStringLiteral("mnuChannelData"),
     };
     return built;
 }
@@ -122,6 +126,8 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, QWidget* parent)
     connect(ui_->mnuData, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuData); });
     connect(ui_->btnRepeaterEdit, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnRepeaterEdit); });
     connect(ui_->mnuRepeater, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuRepeater); });
+    connect(ui_->btnChannelData, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnChannelData); });
+    connect(ui_->mnuChannelData, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuChannelData); });
     // Hidden commands; their handlers stay in place.
     connect(ui_->mnuPacketMonitor, &QAction::triggered, this, [this] { frmPktMonitor_->show(); });
     connect(ui_->mnuCommsMonitor, &QAction::triggered, this, [this] { frmCommsMonitor_->show(); });
@@ -132,6 +138,8 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, QWidget* parent)
     aboutBox_ = std::make_unique<TAboutBox>(QStringLiteral("QL4100/4300T Radio Programmer"),
                                             QStringLiteral("Program Version : PR2041.3.18"), this);
     frmPorts_ = std::make_unique<TfrmPorts>(this);
+    frmChannelSelect_ = std::make_unique<TfrmChannelSelect>(this);
+    frmEditChannel_ = std::make_unique<TfrmEditChannel>(eeprom_, dialogs_, this);
     frmReadWrite_ = std::make_unique<TfrmReadWrite>(this);
     // The routing window is the telemetry editor's, so it is made first.
     frmInputRoute_ = std::make_unique<TfrmInputRoute>(this);
@@ -139,6 +147,8 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, QWidget* parent)
     frmRawBytes_ = std::make_unique<TfrmRawBytes>(this);
     frmData_ = std::make_unique<TfrmData>(eeprom_, dialogs_, *frmInputRoute_, *frmRawBytes_, this);
     frmRepeater_ = std::make_unique<TfrmRepeater>(eeprom_, *frmTelemetry_, this);
+    frmChannelData_ =
+        std::make_unique<TfrmChannelData>(eeprom_, dialogs_, *frmChannelSelect_, *frmEditChannel_, this);
     frmPktMonitor_ = std::make_unique<TfrmPktMonitor>(this);
     frmFirmwareVersion_ = std::make_unique<TfrmFirmwareVersion>(Deliverable::Telemetry, *radio_, this);
     frmCommsMonitor_ = std::make_unique<TfrmCommsMonitor>(this);
@@ -588,6 +598,12 @@ void Tfrm4100::EditButtonClick(QObject* sender)
         frmData_->exec();
     } else if (sender == ui_->btnRepeaterEdit || sender == ui_->mnuRepeater) {
         frmRepeater_->exec();
+    } else if (sender == ui_->btnChannelData || sender == ui_->mnuChannelData) {
+        // The list may change the band its frequencies are read in; the
+        // change counts only when the list closes with OK.
+        frmChannelData_->SetVhf(vhf_);
+        if (frmChannelData_->exec() == QDialog::Accepted)
+            vhf_ = frmChannelData_->Vhf();
     }
     RefreshRadioType();
 }

@@ -24,6 +24,9 @@ class TfrmCommsMonitor;
 class TfrmData;
 class TfrmRawBytes;
 class TfrmRepeater;
+class TfrmChannelData;
+class TfrmChannelSelect;
+class TfrmEditChannel;
 class TfrmPktMonitor;
 class TfrmFirmwareVersion;
 class TfrmInputRoute;
@@ -93,6 +96,9 @@ public:
     TfrmData& DataWindow() { return *frmData_; }
     TfrmRawBytes& RawBytesWindow() { return *frmRawBytes_; }
     TfrmRepeater& RepeaterWindow() { return *frmRepeater_; }
+    TfrmChannelData& ChannelDataWindow() { return *frmChannelData_; }
+    TfrmEditChannel& EditChannelWindow() { return *frmEditChannel_; }
+    TfrmChannelSelect& ChannelSelectWindow() { return *frmChannelSelect_; }
     QString RadioIdentity() const { return radioIdentity_; }
     // Copy of the last configuration read from a radio, or empty.
     QString LastBackup() const { return programmer_->LastBackup(); }
@@ -170,12 +176,15 @@ private:
     Event transferCancel_;
     std::unique_ptr<TAboutBox> aboutBox_;
     std::unique_ptr<TfrmPorts> frmPorts_;
+    std::unique_ptr<TfrmChannelSelect> frmChannelSelect_;
+    std::unique_ptr<TfrmEditChannel> frmEditChannel_;
     std::unique_ptr<TfrmReadWrite> frmReadWrite_;
     std::unique_ptr<TfrmInputRoute> frmInputRoute_;
     std::unique_ptr<TfrmTelemetry> frmTelemetry_;
     std::unique_ptr<TfrmRawBytes> frmRawBytes_;
     std::unique_ptr<TfrmData> frmData_;
     std::unique_ptr<TfrmRepeater> frmRepeater_;
+    std::unique_ptr<TfrmChannelData> frmChannelData_;
     std::unique_ptr<TfrmPktMonitor> frmPktMonitor_;
     std::unique_ptr<TfrmFirmwareVersion> frmFirmwareVersion_;
     std::unique_ptr<TfrmCommsMonitor> frmCommsMonitor_;

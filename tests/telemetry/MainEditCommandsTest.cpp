@@ -1,9 +1,11 @@
 // The main window's editor commands open their windows on the image.
 #include "MainFixture.h"
 
+#include "telemetry/Chanlist.h"
 #include "telemetry/Data_edit.h"
 #include "telemetry/Repeater.h"
 #include "telemetry/Tele_edit.h"
+#include "ui_Chanlist.h"
 #include "ui_Data_edit.h"
 #include "ui_Repeater.h"
 #include "ui_Main.h"
@@ -117,5 +119,37 @@ TEST_F(MainEditCommands, RepeaterButtonAndMenuItemOpenTheRepeaterEditor)
         EXPECT_EQ(w.Image().GetByte(78) & 0x28, 0x08);
         EXPECT_EQ(w.Form().lblRadioType->text(), QStringLiteral("Repeater Output"));
         w.Image().SetByte(78, 0x28);
+    }
+}
+
+// The channel list gets the VHF flag and hands a changed one back only when
+// it closes with OK.
+TEST_F(MainEditCommands, ChannelDataHandsTheBandFlagToTheListAndTakesItBackAtOk)
+{
+    WriteFile(QStringLiteral("def41t.mem"), MakeImage(0));
+    Tfrm4100& w = Start();
+    ASSERT_TRUE(w.Form().btnChannelData->isEnabled());
+    const bool vhf = w.VhfFlag();
+    TfrmChannelData& list = w.ChannelDataWindow();
+    struct Case {
+        bool ok;
+        bool flagAfter;
+    } cases[] = {{false, vhf}, {true, !vhf}};
+    for (const Case& c : cases) {
+        bool handedIn = !vhf;
+        QTimer::singleShot(0, &list, [&] {
+            handedIn = list.Vhf();
+            list.SetVhf(!list.Vhf()); // as the frequency warning's OK does
+            if (c.ok)
+                list.accept();
+            else
+                list.reject();
+        });
+        if (c.ok)
+            w.Form().mnuChannelData->trigger();
+        else
+            w.Form().btnChannelData->click();
+        EXPECT_EQ(handedIn, vhf);
+        EXPECT_EQ(w.VhfFlag(), c.flagAfter) << (c.ok ? "OK" : "Cancel");
     }
 }

@@ -220,8 +220,10 @@ TEST_F(MainStartup, CommandsWithoutTheirWindowsStayDisabled)
     EXPECT_EQ(w.EnabledEditorPair(), Tfrm4100::EditorPair::Telemetry);
     EXPECT_TRUE(w.Form().btnTelemetryEdit->isEnabled());
     EXPECT_TRUE(w.Form().mnuTelemetry->isEnabled());
-    EXPECT_FALSE(w.Form().btnChannelData->isEnabled());
+    EXPECT_TRUE(w.Form().btnChannelData->isEnabled());
+    EXPECT_TRUE(w.Form().mnuChannelData->isEnabled());
     EXPECT_FALSE(w.Form().EditRadioHardware->isEnabled());
+    EXPECT_FALSE(w.Form().mnuHardware->isEnabled());
 
     // A repeater image enables the Repeater pair only.
     WriteFile(QStringLiteral("repeater.mem"), MakeImage(0, 0x08));
