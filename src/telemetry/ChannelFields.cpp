@@ -285,9 +285,9 @@ void ChannelRecord::Store(EEPROM& image, int channel) const
 
 // ---------------------------------------------------------------- field table
 
-const std::vector<TelemetryFieldInfo>& ChannelRecordFields()
+const FieldTable& ChannelRecordFields()
 {
-    static const std::vector<TelemetryFieldInfo> table = {
+    static const FieldTable table = {
         {QStringLiteral("tx_frequency"), QStringLiteral("editTxFreq"),
          {{kTxCode, 0xFF}, {kTxCode + 1, 0xFF}, {kFlags6, kTxExtensionBit}}},
         {QStringLiteral("rx_frequency"), QStringLiteral("editRxFreq"),
@@ -306,13 +306,13 @@ const std::vector<TelemetryFieldInfo>& ChannelRecordFields()
     return table;
 }
 
-std::vector<TelemetryFieldInfo> ChannelFieldTable(int channel)
+FieldTable ChannelFieldTable(int channel)
 {
-    std::vector<TelemetryFieldInfo> table;
+    FieldTable table;
     if (!IsChannel(channel))
         return table;
     const QString prefix = QStringLiteral("channel%1_").arg(channel);
-    for (TelemetryFieldInfo field : ChannelRecordFields()) {
+    for (FieldInfo field : ChannelRecordFields()) {
         field.name.prepend(prefix);
         for (FieldBits& b : field.bits)
             b.address += RecordAddress(channel);
@@ -321,10 +321,7 @@ std::vector<TelemetryFieldInfo> ChannelFieldTable(int channel)
     return table;
 }
 
-const TelemetryFieldInfo* FindChannelRecordField(const QString& name)
+const FieldInfo* FindChannelRecordField(const QString& name)
 {
-    for (const TelemetryFieldInfo& f : ChannelRecordFields())
-        if (f.name == name)
-            return &f;
-    return nullptr;
+    return FindField(ChannelRecordFields(), name);
 }

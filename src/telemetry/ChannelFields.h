@@ -175,7 +175,7 @@ struct ChannelRecord {
 // Every field of a channel record: a stable lower-case name, the editor's
 // control, and the bits it owns, with the byte offset in the record as
 // address.
-const std::vector<TelemetryFieldInfo>& ChannelRecordFields();
+const FieldTable& ChannelRecordFields();
 // The same for channel c: names "channel<c>_<field>" and image addresses.
-std::vector<TelemetryFieldInfo> ChannelFieldTable(int channel);
-const TelemetryFieldInfo* FindChannelRecordField(const QString& name);
+FieldTable ChannelFieldTable(int channel);
+const FieldInfo* FindChannelRecordField(const QString& name);

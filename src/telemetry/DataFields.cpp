@@ -469,18 +469,18 @@ void DataSettings::Store(EEPROM& image) const
 
 namespace {
 
-std::vector<DataFieldBits> WordBitsAt(int address)
+std::vector<FieldBits> WordBitsAt(int address)
 {
     return {{address, 0xFF}, {address + 1, 0xFF}};
 }
 
 } // namespace
 
-const std::vector<DataFieldInfo>& DataFieldTable()
+const FieldTable& DataFieldTable()
 {
-    static const std::vector<DataFieldInfo> table = [] {
+    static const FieldTable table = [] {
         using namespace ModemFlags;
-        std::vector<DataFieldInfo> t = {
+        FieldTable t = {
             {QStringLiteral("watchdog"), QStringLiteral("seWDTimeout"), WordBitsAt(kWatchdog)},
             {QStringLiteral("alarm_pulse_length"), QStringLiteral("seDataTimer"), WordBitsAt(kAlarmPulse)},
             {QStringLiteral("extra_delay"), QStringLiteral("chkExtraDelay"), {{kExtraDelay, 0x80}}},
@@ -511,14 +511,14 @@ const std::vector<DataFieldInfo>& DataFieldTable()
             {QStringLiteral("power_save_off_time"), QStringLiteral("sePSOffTime"), {{kPowerSaveOff, 0xFF}}},
         };
         // The raw bytes window's own fields; the record is written whole.
-        std::vector<DataFieldBits> raw = {{RawBytesRecord::kAddress, 0xF8}};
+        std::vector<FieldBits> raw = {{RawBytesRecord::kAddress, 0xF8}};
         for (int a = RawBytesRecord::kAddress + 1; a <= RawBytesRecord::kAddress + 8; ++a)
             raw.push_back({a, 0xFF});
         t.push_back({QStringLiteral("raw_bytes"), QStringLiteral("btnRawBytes"), raw});
         for (int n = 0; n < kPortCount; ++n) {
             const int base = PortBase(n);
             const QString port = QStringLiteral("port%1_").arg(n);
-            auto add = [&](const char* name, const char* control, std::vector<DataFieldBits> bits) {
+            auto add = [&](const char* name, const char* control, std::vector<FieldBits> bits) {
                 t.push_back({port + QString::fromLatin1(name), QString::fromLatin1(control).arg(n), std::move(bits)});
             };
             add("type", n == 0 ? "rbP%1ZynHead1" : "rbP%1Text",
@@ -533,12 +533,12 @@ const std::vector<DataFieldInfo>& DataFieldTable()
             add("add_channel_to_addresses", "chkP%1AddChToAddr", {{base + kPortFlagsHigh, PortFlags::kAddChannel}});
             add("insert_from_address", "chkP%1FrmAddbefore", {{base + kPortFlagsHigh, PortFlags::kFromAddress}});
             add("address_first", "chkP%1AddressFirst", {{base + kPortFlagsHigh, PortFlags::kAddressFirst}});
-            std::vector<DataFieldBits> address = WordBitsAt(base + kPortAddress);
-            for (const DataFieldBits& b : WordBitsAt(base + kPortAddressCopy))
+            std::vector<FieldBits> address = WordBitsAt(base + kPortAddress);
+            for (const FieldBits& b : WordBitsAt(base + kPortAddressCopy))
                 address.push_back(b);
             add("address", "meditP%1HiAddress", address);
-            std::vector<DataFieldBits> defaultTo = WordBitsAt(base + kPortDefaultTo);
-            for (const DataFieldBits& b : WordBitsAt(base + kPortDefaultToCopy))
+            std::vector<FieldBits> defaultTo = WordBitsAt(base + kPortDefaultTo);
+            for (const FieldBits& b : WordBitsAt(base + kPortDefaultToCopy))
                 defaultTo.push_back(b);
             add("default_to_address", "meditP%1DefToAddress", defaultTo);
             add("char_count", "txtP%1NumCharKeyup", WordBitsAt(base + kPortCharCount));
@@ -555,10 +555,7 @@ const std::vector<DataFieldInfo>& DataFieldTable()
     return table;
 }
 
-const DataFieldInfo* FindDataField(const QString& name)
+const FieldInfo* FindDataField(const QString& name)
 {
-    for (const DataFieldInfo& f : DataFieldTable())
-        if (f.name == name)
-            return &f;
-    return nullptr;
+    return FindField(DataFieldTable(), name);
 }

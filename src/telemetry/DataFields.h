@@ -1,6 +1,7 @@
 #pragma once
 
 #include "telemetry/Eeprom.h"
+#include "telemetry/FieldTable.h"
 #include "telemetry/RawBytesRecord.h"
 
 #include <QString>
@@ -236,16 +237,6 @@ struct DataSettings {
     void Store(EEPROM& image) const;
 };
 
-// Every field the editor writes outside its Telemetry page: a stable
-// lower-case name, the control that edits it, the bits of the image it owns.
-struct DataFieldBits {
-    int address;
-    int mask;
-};
-struct DataFieldInfo {
-    QString name;
-    QString control;
-    std::vector<DataFieldBits> bits;
-};
-const std::vector<DataFieldInfo>& DataFieldTable();
-const DataFieldInfo* FindDataField(const QString& name);
+// Every field the editor writes outside its Telemetry page.
+const FieldTable& DataFieldTable();
+const FieldInfo* FindDataField(const QString& name);

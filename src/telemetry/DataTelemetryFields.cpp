@@ -164,10 +164,10 @@ void DataTelemetrySettings::StoreResendTimesAndRoute(EEPROM& image) const
 
 // ---------------------------------------------------------------- field table
 
-const std::vector<TelemetryFieldInfo>& DataTelemetryFieldTable()
+const FieldTable& DataTelemetryFieldTable()
 {
-    static const std::vector<TelemetryFieldInfo> table = [] {
-        std::vector<TelemetryFieldInfo> t;
+    static const FieldTable table = [] {
+        FieldTable t;
         auto word = [](int address) { return std::vector<FieldBits>{{address, 0xFF}, {address + 1, 0xFF}}; };
         for (int n = 1; n <= kInputs; ++n) {
             const QString input = QStringLiteral("input%1_").arg(n);
@@ -204,10 +204,7 @@ const std::vector<TelemetryFieldInfo>& DataTelemetryFieldTable()
     return table;
 }
 
-const TelemetryFieldInfo* FindDataTelemetryField(const QString& name)
+const FieldInfo* FindDataTelemetryField(const QString& name)
 {
-    for (const TelemetryFieldInfo& f : DataTelemetryFieldTable())
-        if (f.name == name)
-            return &f;
-    return nullptr;
+    return FindField(DataTelemetryFieldTable(), name);
 }

@@ -96,5 +96,5 @@ struct DataTelemetrySettings {
 
 // Every field the page stores: a stable lower-case name, the control that
 // edits it, and the bits of the image it owns.
-const std::vector<TelemetryFieldInfo>& DataTelemetryFieldTable();
-const TelemetryFieldInfo* FindDataTelemetryField(const QString& name);
+const FieldTable& DataTelemetryFieldTable();
+const FieldInfo* FindDataTelemetryField(const QString& name);

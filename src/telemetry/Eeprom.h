@@ -28,6 +28,13 @@ public:
     unsigned GetWord(int address) const;
     void SetByte(int address, int value);
     void SetWord(int address, unsigned value);
+    // Whether any of the mask's bits is set; sets or clears the mask's bits
+    // and leaves the others.
+    bool TestBits(int address, int mask) const { return (GetByte(address) & mask) != 0; }
+    void SetBits(int address, int mask, bool on)
+    {
+        SetByte(address, on ? (GetByte(address) | mask) : (GetByte(address) & ~mask));
+    }
     int ReadBlock(int address, uint8_t* destination, int count) const override;
     int WriteBlock(int address, const uint8_t* source, int count) override;
     void Erase();

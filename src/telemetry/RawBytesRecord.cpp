@@ -100,11 +100,11 @@ void RawBytesRecord::Write(EEPROM& image) const
     image.SetWord(kFsync1, static_cast<unsigned>(fsync1) & 0xFFFF);
 }
 
-const std::vector<TelemetryFieldInfo>& RawBytesFieldTable()
+const FieldTable& RawBytesFieldTable()
 {
     using R = RawBytesRecord;
     using namespace RawBytesMode;
-    static const std::vector<TelemetryFieldInfo> table = {
+    static const FieldTable table = {
         {QStringLiteral("raw_pn_scrambling"), QStringLiteral("chkUsePrsScrambling"), {{R::kAddress, kPnScramblingBit}}},
         {QStringLiteral("raw_rssi_end_of_packet"), QStringLiteral("chkRssiTxStop"), {{R::kAddress, kRssiEndOfPacketBit}}},
         {QStringLiteral("raw_include_fsync"), QStringLiteral("chkDumpFsyncBytes"), {{R::kAddress, kIncludeFsyncBit}}},

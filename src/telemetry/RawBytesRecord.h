@@ -79,4 +79,4 @@ struct RawBytesRecord {
 // Every image field the raw bytes window edits: a stable lower-case name,
 // the control and the bits it owns. Mode bits 0..2 are the data radio
 // editor's.
-const std::vector<TelemetryFieldInfo>& RawBytesFieldTable();
+const FieldTable& RawBytesFieldTable();

@@ -8,17 +8,6 @@ using namespace RepeaterField;
 
 namespace {
 
-bool Bit(const EEPROM& image, int address, int mask)
-{
-    return (image.GetByte(address) & mask) != 0;
-}
-
-void SetBit(EEPROM& image, int address, int mask, bool on)
-{
-    const int value = image.GetByte(address);
-    image.SetByte(address, on ? (value | mask) : (value & ~mask));
-}
-
 int KeyBit(int key)
 {
     return 1 << (key - 1);
@@ -85,7 +74,7 @@ QStringList RepeaterKeys::Items(int key)
 int RepeaterKeys::Item(const EEPROM& image, int key)
 {
     const int tone = image.GetByte(kKeyTone + key);
-    if (!Bit(image, kKeyEnables, KeyBit(key)) || tone >= ToneList::kTones)
+    if (!image.TestBits(kKeyEnables, KeyBit(key)) || tone >= ToneList::kTones)
         return 0;
     return tone + 1;
 }
@@ -94,10 +83,10 @@ void RepeaterKeys::Store(EEPROM& image, int key, int item)
 {
     if (item >= 1 && item <= ToneList::kTones) {
         image.SetByte(kKeyTone + key, item - 1);
-        SetBit(image, kKeyEnables, KeyBit(key), true);
+        image.SetBits(kKeyEnables, KeyBit(key), true);
     } else {
         image.SetByte(kKeyTone + key, kNoTone);
-        SetBit(image, kKeyEnables, KeyBit(key), false);
+        image.SetBits(kKeyEnables, KeyBit(key), false);
     }
 }
 
@@ -134,29 +123,29 @@ RepeaterSettings RepeaterSettings::Load(const EEPROM& image)
     s.outputCarrierLength = std::min(image.GetByte(kCarrierLength), kMaxTenths);
     s.inputCarrierLength = s.outputCarrierLength;
     // Checking Voice ID checks Send Station ID.
-    s.voiceId = Bit(image, kFlags, kVoiceIdBit);
-    s.stationId = Bit(image, kFlags, kStationIdBit) || s.voiceId;
+    s.voiceId = image.TestBits(kFlags, kVoiceIdBit);
+    s.stationId = image.TestBits(kFlags, kStationIdBit) || s.voiceId;
     s.callSign = CallSign::Text(image);
-    s.input = Bit(image, kMode, kInputBit);
-    s.telemetryEnabled = Bit(image, kTelemetryEnable, kTelemetryBit);
-    s.allowFiveTone = Bit(image, kFlags, kFiveToneBit);
-    s.powerSave = Bit(image, kOptions, kPowerSaveBit);
-    s.squelchTail = Bit(image, kSquelchTailEnable, kSquelchTailBit);
+    s.input = image.TestBits(kMode, kInputBit);
+    s.telemetryEnabled = image.TestBits(kTelemetryEnable, kTelemetryBit);
+    s.allowFiveTone = image.TestBits(kFlags, kFiveToneBit);
+    s.powerSave = image.TestBits(kOptions, kPowerSaveBit);
+    s.squelchTail = image.TestBits(kSquelchTailEnable, kSquelchTailBit);
     for (int key = 1; key <= kKeys; ++key)
         s.keys[key - 1] = RepeaterKeys::Item(image, key);
-    s.remoteSwitching = Bit(image, kFlags, kRemoteSwitchingBit);
-    s.timeOut = Bit(image, kOptions, kTimeOutBit);
+    s.remoteSwitching = image.TestBits(kFlags, kRemoteSwitchingBit);
+    s.timeOut = image.TestBits(kOptions, kTimeOutBit);
     s.timeOutSeconds = std::clamp(image.GetByte(kTimeOut), kMinTimeOut, kMaxTimeOut);
     s.morseLevel = std::clamp(image.GetByte(kMorseLevel), kMinMorseLevel, kMaxMorseLevel);
-    s.reportChannel = Bit(image, kMode, kReportChannelBit);
-    s.keyUpOnPtt = Bit(image, kMode, kKeyUpOnPttBit);
+    s.reportChannel = image.TestBits(kMode, kReportChannelBit);
+    s.keyUpOnPtt = image.TestBits(kMode, kKeyUpOnPttBit);
     return s;
 }
 
 void RepeaterSettings::Store(EEPROM& image) const
 {
     // 1. A repeater radio; squelch tail length.
-    SetBit(image, kMode, kRepeaterRadioBit, true);
+    image.SetBits(kMode, kRepeaterRadioBit, true);
     image.SetByte(kSquelchTail, squelchTailLength);
 
     // 2. The shared interval and carrier length, of this radio's type.
@@ -165,15 +154,15 @@ void RepeaterSettings::Store(EEPROM& image) const
 
     // 3. Flags.
     if (stationId)
-        SetBit(image, kFlags, kStationIdBit, true);
+        image.SetBits(kFlags, kStationIdBit, true);
     else
-        SetBit(image, kFlags, kStationIdBit | kVoiceIdBit, false);
-    SetBit(image, kFlags, kVoiceIdBit, voiceId);
-    SetBit(image, kMode, kInputBit, input);
-    SetBit(image, kTelemetryEnable, kTelemetryBit, telemetryEnabled);
-    SetBit(image, kFlags, kFiveToneBit, allowFiveTone);
-    SetBit(image, kOptions, kPowerSaveBit, powerSave);
-    SetBit(image, kSquelchTailEnable, kSquelchTailBit, squelchTail);
+        image.SetBits(kFlags, kStationIdBit | kVoiceIdBit, false);
+    image.SetBits(kFlags, kVoiceIdBit, voiceId);
+    image.SetBits(kMode, kInputBit, input);
+    image.SetBits(kTelemetryEnable, kTelemetryBit, telemetryEnabled);
+    image.SetBits(kFlags, kFiveToneBit, allowFiveTone);
+    image.SetBits(kOptions, kPowerSaveBit, powerSave);
+    image.SetBits(kSquelchTailEnable, kSquelchTailBit, squelchTail);
 
     // 4. Call sign.
     CallSign::Store(image, callSign);
@@ -184,12 +173,12 @@ void RepeaterSettings::Store(EEPROM& image) const
         RepeaterKeys::Store(image, key, keys[key - 1]);
 
     // 6. Remote switching, time-out, Morse level, serial link and PTT.
-    SetBit(image, kFlags, kRemoteSwitchingBit, remoteSwitching);
-    SetBit(image, kOptions, kTimeOutBit, timeOut);
+    image.SetBits(kFlags, kRemoteSwitchingBit, remoteSwitching);
+    image.SetBits(kOptions, kTimeOutBit, timeOut);
     image.SetByte(kTimeOut, timeOutSeconds);
     image.SetByte(kMorseLevel, morseLevel);
-    SetBit(image, kMode, kReportChannelBit, reportChannel);
-    SetBit(image, kMode, kKeyUpOnPttBit, keyUpOnPtt);
+    image.SetBits(kMode, kReportChannelBit, reportChannel);
+    image.SetBits(kMode, kKeyUpOnPttBit, keyUpOnPtt);
 }
 
 void ClearRepeaterInputSettings(EEPROM& image)
@@ -200,10 +189,10 @@ void ClearRepeaterInputSettings(EEPROM& image)
 
 // ---------------------------------------------------------------- field table
 
-const std::vector<TelemetryFieldInfo>& RepeaterFieldTable()
+const FieldTable& RepeaterFieldTable()
 {
-    static const std::vector<TelemetryFieldInfo> table = [] {
-        std::vector<TelemetryFieldInfo> t = {
+    static const FieldTable table = [] {
+        FieldTable t = {
             {QStringLiteral("repeater_radio"), QString(), {{kMode, kRepeaterRadioBit}}},
             {QStringLiteral("repeater_input"), QStringLiteral("rbRptInput"), {{kMode, kInputBit}}},
             {QStringLiteral("telemetry_enabled"), QStringLiteral("chkTeleEnabled"),
@@ -215,7 +204,7 @@ const std::vector<TelemetryFieldInfo>& RepeaterFieldTable()
         for (int key = 1; key <= kKeys; ++key)
             t.push_back({QStringLiteral("key%1_tone").arg(key), QStringLiteral("cmbRxCtcss%1").arg(key),
                          {{kKeyEnables, KeyBit(key)}, {kKeyTone + key, 0xFF}}});
-        const std::vector<TelemetryFieldInfo> rest = {
+        const FieldTable rest = {
             {QStringLiteral("heartbeat_interval"), QStringLiteral("hsbHeartbeatTransmitInterval"),
              {{kInterval, 0xFF}}},
             {QStringLiteral("input_carrier_length"), QStringLiteral("hsbRICarrierLength"),
@@ -245,10 +234,7 @@ const std::vector<TelemetryFieldInfo>& RepeaterFieldTable()
     return table;
 }
 
-const TelemetryFieldInfo* FindRepeaterField(const QString& name)
+const FieldInfo* FindRepeaterField(const QString& name)
 {
-    for (const TelemetryFieldInfo& f : RepeaterFieldTable())
-        if (f.name == name)
-            return &f;
-    return nullptr;
+    return FindField(RepeaterFieldTable(), name);
 }

@@ -138,5 +138,5 @@ void ClearRepeaterInputSettings(EEPROM& image);
 // Every field the window writes: a stable lower-case name, the control
 // that edits it, and the bits of the image it owns. 131 and 132 belong to
 // two fields each, the input's and the output's.
-const std::vector<TelemetryFieldInfo>& RepeaterFieldTable();
-const TelemetryFieldInfo* FindRepeaterField(const QString& name);
+const FieldTable& RepeaterFieldTable();
+const FieldInfo* FindRepeaterField(const QString& name);

@@ -554,7 +554,7 @@ void TfrmTelemetry::btnInputRouteClick()
 
 void TfrmTelemetry::FocusField(const char* field)
 {
-    const TelemetryFieldInfo* info = FindTelemetryField(QString::fromLatin1(field));
+    const FieldInfo* info = FindTelemetryField(QString::fromLatin1(field));
     QWidget* control = info ? findChild<QWidget*>(info->control) : nullptr;
     if (!control)
         return;

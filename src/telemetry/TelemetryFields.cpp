@@ -7,17 +7,6 @@ using namespace TelemetryField;
 
 namespace {
 
-bool Bit(const EEPROM& image, int address, int mask)
-{
-    return (image.GetByte(address) & mask) != 0;
-}
-
-void SetBit(EEPROM& image, int address, int mask, bool on)
-{
-    const int value = image.GetByte(address);
-    image.SetByte(address, on ? (value | mask) : (value & ~mask));
-}
-
 int Clamp(int value, int low, int high)
 {
     return std::clamp(value, low, high);
@@ -403,7 +392,7 @@ std::optional<InputCell::Refusal> InputCell::Accept(EEPROM& image, int input, in
     case 5: {
         const int choice = NoYes().indexOf(text);
         if (choice >= 0)
-            SetBit(image, settingsAddress, column == 1 ? kAnalogBit : kInvertBit, choice == 1);
+            image.SetBits(settingsAddress, column == 1 ? kAnalogBit : kInvertBit, choice == 1);
         break;
     }
     case 2: {
@@ -467,9 +456,9 @@ TelemetrySettings TelemetrySettings::Load(const EEPROM& image)
         s.repeaterOperation = mode & kRepeaterOperationBit;
     }
 
-    s.leadOut = Bit(image, kLeadFlags, kLeadOutBit);
-    s.beepAlert = Bit(image, kLeadFlags, kBeepAlertBit);
-    s.beepTenSecondsOnly = Bit(image, kBeepMode, kBeepTenSecondsBit);
+    s.leadOut = image.TestBits(kLeadFlags, kLeadOutBit);
+    s.beepAlert = image.TestBits(kLeadFlags, kBeepAlertBit);
+    s.beepTenSecondsOnly = image.TestBits(kBeepMode, kBeepTenSecondsBit);
     s.systemId = IdentDigits::Text(image, kSystemId, 3);
     s.radioId = IdentDigits::Text(image, kRadioId, 2);
     s.baseId = IdentDigits::Text(image, kBaseId, 2);
@@ -482,14 +471,14 @@ TelemetrySettings TelemetrySettings::Load(const EEPROM& image)
     s.alarmOffTime = std::max(1, static_cast<int>(image.GetWord(kAlarmOffTime)));
     s.resendInterval = image.GetByte(kResendInterval) & 0x0F;
     for (int n = 0; n < kOutputs; ++n)
-        s.outputOn[n] = Bit(image, kOutputStates, 1 << n);
+        s.outputOn[n] = image.TestBits(kOutputStates, 1 << n);
 
-    s.powerSave = Bit(image, kPowerSave, kPowerSaveBit);
-    s.leadInTone = Bit(image, kLeadFlags, kLeadInToneBit);
+    s.powerSave = image.TestBits(kPowerSave, kPowerSaveBit);
+    s.leadInTone = image.TestBits(kLeadFlags, kLeadInToneBit);
     const int storedLeadIn = image.GetByte(kLeadInDelay);
     s.leadInDelay = Clamp(storedLeadIn, 0, 250);
     s.repeaterForward = Clamp(image.GetByte(kRepeaterForward), 0, 250);
-    s.leadIn = Bit(image, kLeadFlags, kLeadInBit);
+    s.leadIn = image.TestBits(kLeadFlags, kLeadInBit);
     const int added = s.leadIn ? storedLeadIn : 0;
     s.ignoreAfterSend = Clamp(image.GetByte(kIgnoreAfterSend) - added, 0, 200);
     s.baseRespond = Clamp(image.GetByte(kBaseRespond) - added, 0, 200);
@@ -550,8 +539,8 @@ void TelemetrySettings::Store(EEPROM& image) const
     if (repeaterOperation)
         mode |= kRepeaterOperationBit;
     image.SetByte(kMode, mode);
-    SetBit(image, kLeadFlags, kBeepAlertBit, beepAlert);
-    SetBit(image, kBeepMode, kBeepTenSecondsBit, beepTenSecondsOnly);
+    image.SetBits(kLeadFlags, kBeepAlertBit, beepAlert);
+    image.SetBits(kBeepMode, kBeepTenSecondsBit, beepTenSecondsOnly);
     image.SetByte(kAlarmRepeats, alarmRepeats * 2);
     image.SetWord(kAlarmOnTime, alarmOnTime);
     image.SetWord(kAlarmOffTime, alarmOffTime);
@@ -565,7 +554,7 @@ void TelemetrySettings::Store(EEPROM& image) const
     image.SetByte(kBaseRespond, baseRespond);
     image.SetByte(kRemoteRespond, remoteRespond);
     image.SetByte(kRepeaterForward, repeaterForward);
-    SetBit(image, kLeadFlags, kLeadInBit, leadIn);
+    image.SetBits(kLeadFlags, kLeadInBit, leadIn);
     if (leadIn) {
         for (int address : {kIgnoreAfterSend, kRepeaterIgnore, kBaseRespond, kRemoteRespond})
             image.SetByte(address, image.GetByte(address) + leadInDelay);
@@ -573,15 +562,15 @@ void TelemetrySettings::Store(EEPROM& image) const
 
     // 3. Resend delay, lead-in tone, lead out.
     image.SetByte(kResendDelay, resendDelay);
-    SetBit(image, kLeadFlags, kLeadInToneBit, leadInTone);
-    SetBit(image, kLeadFlags, kLeadOutBit, leadOut);
+    image.SetBits(kLeadFlags, kLeadInToneBit, leadInTone);
+    image.SetBits(kLeadFlags, kLeadOutBit, leadOut);
 
     // 5. Power save and the values a telemetry radio always has: no
     // transmit time-out (54 = 255), telemetry enabled.
-    SetBit(image, kPowerSave, kPowerSaveBit, powerSave);
-    SetBit(image, kPowerSave, 0x01, false);
+    image.SetBits(kPowerSave, kPowerSaveBit, powerSave);
+    image.SetBits(kPowerSave, 0x01, false);
     image.SetByte(kFixedTimeOut, 255);
-    SetBit(image, kTelemetryEnable, 0x01, true);
+    image.SetBits(kTelemetryEnable, 0x01, true);
 
     // 6. Group calls, output grouping.
     image.SetByte(kGroupCall, GroupCallBits::Encode(image.GetByte(kGroupCall), groupCall));
@@ -620,10 +609,10 @@ std::vector<FieldBits> RouteBits()
 
 } // namespace
 
-const std::vector<TelemetryFieldInfo>& TelemetryFieldTable()
+const FieldTable& TelemetryFieldTable()
 {
-    static const std::vector<TelemetryFieldInfo> table = [] {
-        std::vector<TelemetryFieldInfo> t = {
+    static const FieldTable table = [] {
+        FieldTable t = {
             {QStringLiteral("role"), QStringLiteral("rbBaseRadio"), {{kMode, kBaseBit | kRadioToRadioBit}}},
             {QStringLiteral("repeater_operation"), QStringLiteral("chkRepeaterRadio"), {{kMode, kRepeaterOperationBit}}},
             {QStringLiteral("power_save"), QStringLiteral("chkEnablePowerSave"), {{kPowerSave, kPowerSaveBit}}},
@@ -679,10 +668,7 @@ const std::vector<TelemetryFieldInfo>& TelemetryFieldTable()
     return table;
 }
 
-const TelemetryFieldInfo* FindTelemetryField(const QString& name)
+const FieldInfo* FindTelemetryField(const QString& name)
 {
-    for (const TelemetryFieldInfo& f : TelemetryFieldTable())
-        if (f.name == name)
-            return &f;
-    return nullptr;
+    return FindField(TelemetryFieldTable(), name);
 }

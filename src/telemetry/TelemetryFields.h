@@ -1,6 +1,7 @@
 #pragma once
 
 #include "telemetry/Eeprom.h"
+#include "telemetry/FieldTable.h"
 #include "telemetry/RouteTable.h"
 
 #include <QString>
@@ -234,16 +235,6 @@ struct TelemetrySettings {
     void Store(EEPROM& image) const;
 };
 
-// Every field the editor writes: a stable lower-case name, the control that
-// edits it, and the bits of the image it owns.
-struct FieldBits {
-    int address;
-    int mask;
-};
-struct TelemetryFieldInfo {
-    QString name;
-    QString control;
-    std::vector<FieldBits> bits;
-};
-const std::vector<TelemetryFieldInfo>& TelemetryFieldTable();
-const TelemetryFieldInfo* FindTelemetryField(const QString& name);
+// Every field the editor writes.
+const FieldTable& TelemetryFieldTable();
+const FieldInfo* FindTelemetryField(const QString& name);

@@ -371,8 +371,9 @@ TEST(FlashUpgrade, ThePortReturnsTo9600EvenWhenTheLoaderDoesNotAnswer)
         EXPECT_EQ(rateWhileWriting, 57600);
         EXPECT_EQ(b.port.BaudRate(), 9600);
         EXPECT_EQ(b.flash.CurrentRate(), 9600);
-        if (d == Deliverable::Pmr)
+        if (d == Deliverable::Pmr) {
             EXPECT_EQ(b.ui.help.last(), "Unable to reset comm port to 9600Bd");
+        }
     }
 }
 

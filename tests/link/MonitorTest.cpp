@@ -508,8 +508,9 @@ TEST(PacketFeed, AFastTransferShowsEveryFrameWholeOnceAndInOrder)
         ASSERT_TRUE(bench.Start()) << bench.sim->Error();
         bench.packets.SetMonitoring(true);
         Event cancel;
-        if (pmr)
+        if (pmr) {
             ASSERT_TRUE(bench.radio.OpenSession(true)); // the reads travel escaped
+        }
         ImageTransfer transfer(bench.radio, cancel, !pmr);
         std::vector<uint8_t> bytes(static_cast<size_t>(size), 0xFF);
         EEPROM image(bytes.data(), size);

@@ -5,7 +5,7 @@
 #include "telemetry/Chanlist.h"
 #include "telemetry/Sel_ch.h"
 
-#include "ScriptedDialogs.h"
+#include "EditorTest.h"
 #include "radio/FrequencyCode.h"
 #include "telemetry/ChannelFields.h"
 #include "telemetry/UpDown.h"
@@ -31,13 +31,6 @@ namespace {
 
 using Icon = Dialogs::Icon;
 using Record = std::array<int, 8>;
-
-QByteArray FactoryBytes()
-{
-    QFile f(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-}
 
 // Runs each step once its window is shown, in order, from inside whatever
 // modal loop is running then. A window that never comes is a failure, and
@@ -91,27 +84,19 @@ private:
     QElapsedTimer waiting_;
 };
 
-class ChannelEditor : public ::testing::Test {
+class ChannelEditor : public EditorTest {
 protected:
-    ChannelEditor() { image_.Attach(bytes_.data(), EEPROM::kImageSize); }
+    void SetUp() override { Use(FactoryImageBytes()); }
 
-    void SetUp() override { Use(FactoryBytes()); }
-
-    void Use(const QByteArray& data)
-    {
-        ASSERT_EQ(data.size(), 2048);
-        std::copy(data.begin(), data.end(), bytes_.begin());
-    }
     // An image without channels.
     void UseEmpty()
     {
-        QByteArray data = FactoryBytes();
+        QByteArray data = FactoryImageBytes();
         for (int a = 1247; a <= 2046; ++a)
             data[a] = 0;
         Use(data);
     }
 
-    QByteArray Bytes() const { return QByteArray(reinterpret_cast<const char*>(bytes_.data()), 2048); }
 
     void Put(int channel, const Record& record)
     {
@@ -184,9 +169,6 @@ protected:
         QTest::keyClicks(field, text);
     }
 
-    std::array<uint8_t, EEPROM::kImageSize> bytes_{};
-    EEPROM image_;
-    ScriptedDialogs dialogs_;
     TfrmChannelSelect select_;
     TfrmEditChannel editor_{image_, dialogs_};
     TfrmChannelData list_{image_, dialogs_, select_, editor_};

@@ -1,6 +1,8 @@
 // The channel table's encodings: frequency texts, codes, tones and records.
 #include "telemetry/ChannelFields.h"
 
+#include "TestImage.h"
+
 #include "radio/FrequencyCode.h"
 
 #include <QSet>
@@ -11,21 +13,9 @@
 using namespace ChannelField;
 namespace F = ChannelFrequency;
 
+using Image = TestImage;
+
 namespace {
-
-struct Image {
-    std::array<uint8_t, 2048> bytes{};
-    EEPROM eeprom{bytes.data(), 2048};
-};
-
-Image Random(unsigned seed)
-{
-    Image img;
-    std::mt19937 gen(seed);
-    for (auto& b : img.bytes)
-        b = static_cast<uint8_t>(gen());
-    return img;
-}
 
 // The 17-bit VHF form of a code and its extension bit.
 uint32_t Vhf17(FrequencyCodeBits bits)
@@ -381,7 +371,7 @@ TEST(ChannelRecords, LoadReadsEveryByte)
 TEST(ChannelRecords, LoadAndStoreKeepEveryByte)
 {
     for (unsigned seed = 1; seed <= 10; ++seed) {
-        Image img = Random(seed);
+        Image img = RandomImage(seed);
         const Image before = img;
         for (int c = 1; c <= 100; ++c)
             ChannelRecord::Load(img.eeprom, c).Store(img.eeprom, c);
@@ -392,7 +382,7 @@ TEST(ChannelRecords, LoadAndStoreKeepEveryByte)
 TEST(ChannelRecords, StoreWritesOnlyTheBitsOfItsFieldTable)
 {
     for (unsigned seed = 1; seed <= 20; ++seed) {
-        Image img = Random(seed);
+        Image img = RandomImage(seed);
         const Image before = img;
         std::mt19937 gen(seed);
         const int channel = 1 + static_cast<int>(gen() % 100);
@@ -411,13 +401,8 @@ TEST(ChannelRecords, StoreWritesOnlyTheBitsOfItsFieldTable)
         r.Store(img.eeprom, channel);
         EXPECT_EQ(ChannelRecord::Load(img.eeprom, channel), r);
 
-        std::array<int, 2048> owned{};
-        for (const TelemetryFieldInfo& f : ChannelFieldTable(channel))
-            for (const FieldBits& b : f.bits)
-                owned[static_cast<size_t>(b.address)] |= b.mask;
-        for (int a = 0; a < 2048; ++a)
-            EXPECT_EQ((img.bytes[a] ^ before.bytes[a]) & ~owned[static_cast<size_t>(a)], 0)
-                << "address " << a << " seed " << seed;
+        const FieldTable table = ChannelFieldTable(channel);
+        EXPECT_TRUE(OnlyOwnedBitsChanged(before, img, {&table})) << "seed " << seed;
     }
 }
 
@@ -464,22 +449,16 @@ TEST(ChannelRecords, ImageKindAndCtcss)
 
 TEST(ChannelRecords, FieldNamesAreUniqueLowerCaseAndNameTheirControl)
 {
-    QSet<QString> names;
-    for (const TelemetryFieldInfo& f : ChannelRecordFields()) {
-        EXPECT_FALSE(names.contains(f.name)) << f.name.toStdString();
-        names.insert(f.name);
-        EXPECT_EQ(f.name, f.name.toLower());
-        EXPECT_FALSE(f.name.contains(QLatin1Char(' ')));
-        EXPECT_FALSE(f.bits.empty()) << f.name.toStdString();
+    EXPECT_TRUE(WellFormedFieldTable(ChannelRecordFields()));
+    for (const FieldInfo& f : ChannelRecordFields())
         for (const FieldBits& b : f.bits)
             EXPECT_TRUE(b.address >= 0 && b.address < kRecordSize) << f.name.toStdString();
-    }
-    EXPECT_EQ(names.size(), 11);
+    EXPECT_EQ(ChannelRecordFields().size(), 11u);
     EXPECT_EQ(FindChannelRecordField(QStringLiteral("tx_frequency"))->control, QStringLiteral("editTxFreq"));
     EXPECT_EQ(FindChannelRecordField(QStringLiteral("narrow_band"))->control, QStringLiteral("chkNarrowBand"));
     EXPECT_EQ(FindChannelRecordField(QStringLiteral("nothing")), nullptr);
 
-    const std::vector<TelemetryFieldInfo> table = ChannelFieldTable(12);
+    const FieldTable table = ChannelFieldTable(12);
     ASSERT_EQ(table.size(), ChannelRecordFields().size());
     EXPECT_EQ(table[0].name, QStringLiteral("channel12_tx_frequency"));
     EXPECT_EQ(table[0].bits[0].address, 1335);

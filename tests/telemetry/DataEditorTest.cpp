@@ -2,7 +2,7 @@
 // pressed, image bytes checked.
 #include "telemetry/Data_edit.h"
 
-#include "ScriptedDialogs.h"
+#include "EditorTest.h"
 #include "telemetry/DataTelemetryFields.h"
 #include "telemetry/Data_tele.h"
 #include "telemetry/Io_route.h"
@@ -28,40 +28,24 @@ using Icon = Dialogs::Icon;
 
 QByteArray DataImageBytes()
 {
-    QFile f(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    QByteArray data = f.readAll();
+    QByteArray data = FactoryImageBytes();
     data[50] = 1;
     return data;
 }
 
-class DataEditor : public ::testing::Test {
+class DataEditor : public EditorTest {
 protected:
-    DataEditor() { image_.Attach(bytes_.data(), EEPROM::kImageSize); }
-
     void SetUp() override { Use(DataImageBytes()); }
 
-    void Use(const QByteArray& data)
-    {
-        ASSERT_EQ(data.size(), 2048);
-        std::copy(data.begin(), data.end(), bytes_.begin());
-    }
 
-    QByteArray Bytes() const { return QByteArray(reinterpret_cast<const char*>(bytes_.data()), 2048); }
 
     Ui::TfrmData& Open(bool advanced = false)
     {
         window_.SetAdvanced(advanced);
-        window_.open();
-        EXPECT_TRUE(window_.isVisible());
-        return window_.Form();
+        return OpenWindow(window_);
     }
 
-    bool Ok()
-    {
-        window_.Form().OKBtn->click();
-        return !window_.isVisible() && window_.result() == QDialog::Accepted;
-    }
+    bool Ok() { return PressOk(window_); }
 
     // Types text into a field and leaves it with Tab, as the user would.
     void TypeAndLeave(QLineEdit* field, const QString& text)
@@ -72,9 +56,6 @@ protected:
         QCoreApplication::processEvents(); // put right once the focus has settled
     }
 
-    std::array<uint8_t, EEPROM::kImageSize> bytes_{};
-    EEPROM image_;
-    ScriptedDialogs dialogs_;
     TfrmInputRoute route_;
     TfrmRawBytes raw_;
     TfrmData window_{image_, dialogs_, route_, raw_};

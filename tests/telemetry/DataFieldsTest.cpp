@@ -1,6 +1,8 @@
 // The data radio's settings: encodings and rules, on images made here.
 #include "telemetry/DataFields.h"
 
+#include "TestImage.h"
+
 #include <QFile>
 #include <QSet>
 #include <array>
@@ -8,21 +10,14 @@
 #include <map>
 #include <random>
 
-namespace {
+using Image = TestImage;
 
-struct Image {
-    std::array<uint8_t, 2048> bytes{};
-    EEPROM eeprom{bytes.data(), 2048};
-};
+namespace {
 
 // The factory image as a data radio's.
 Image DataImage()
 {
-    Image img;
-    QFile f(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray data = f.readAll();
-    std::copy(data.begin(), data.end(), img.bytes.begin());
+    Image img = FactoryImage();
     img.bytes[50] = 1;
     return img;
 }
@@ -322,26 +317,13 @@ TEST(DataSettings, StoreWritesOnlyTheBitsOfItsFieldTable)
         s.rawBytesMode = RawBytesMode::kPacket;
         s.Store(img.eeprom);
 
-        std::array<int, 2048> owned{};
-        for (const DataFieldInfo& f : DataFieldTable())
-            for (const DataFieldBits& b : f.bits)
-                owned[static_cast<size_t>(b.address)] |= b.mask;
-        for (int a = 0; a < 2048; ++a)
-            EXPECT_EQ((img.bytes[a] ^ before.bytes[a]) & ~owned[static_cast<size_t>(a)], 0)
-                << "address " << a << " seed " << seed;
+        EXPECT_TRUE(OnlyOwnedBitsChanged(before, img, {&DataFieldTable()})) << "seed " << seed;
     }
 }
 
 TEST(DataSettings, FieldNamesAreUniqueLowerCaseAndOwnBits)
 {
-    QSet<QString> names;
-    for (const DataFieldInfo& f : DataFieldTable()) {
-        EXPECT_FALSE(names.contains(f.name)) << f.name.toStdString();
-        names.insert(f.name);
-        EXPECT_EQ(f.name, f.name.toLower());
-        EXPECT_FALSE(f.bits.empty()) << f.name.toStdString();
-        EXPECT_FALSE(f.control.isEmpty()) << f.name.toStdString();
-    }
+    EXPECT_TRUE(WellFormedFieldTable(DataFieldTable()));
     EXPECT_EQ(FindDataField(QStringLiteral("port2_hardware"))->control, QStringLiteral("cmbP2PortModeBaud"));
     EXPECT_EQ(FindDataField(QStringLiteral("port0_type"))->control, QStringLiteral("rbP0ZynHead1"));
     EXPECT_EQ(FindDataField(QStringLiteral("port0_hardware")), nullptr);

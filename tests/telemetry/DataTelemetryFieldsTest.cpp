@@ -1,6 +1,8 @@
 // The data radio's input and output settings, on images made here.
 #include "telemetry/DataTelemetryFields.h"
 
+#include "TestImage.h"
+
 #include "telemetry/DottedAddress.h"
 #include "telemetry/Eeprom.h"
 
@@ -12,30 +14,14 @@
 #include <map>
 #include <random>
 
+using Image = TestImage;
+
 namespace {
-
-struct Image {
-    std::array<uint8_t, 2048> bytes{};
-    EEPROM eeprom{bytes.data(), 2048};
-
-    Image() = default;
-    Image(const Image& other) : bytes(other.bytes) {}
-    Image& operator=(const Image& other)
-    {
-        bytes = other.bytes;
-        return *this;
-    }
-};
 
 // The factory image made a data radio, with settings on its telemetry page.
 Image DataImage()
 {
-    Image img;
-    QFile f(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray data = f.readAll();
-    EXPECT_EQ(data.size(), 2048);
-    std::copy(data.begin(), data.end(), img.bytes.begin());
+    Image img = FactoryImage();
     EEPROM& e = img.eeprom;
     e.SetByte(50, 1);
     for (int n = 1; n <= 8; ++n) {
@@ -49,15 +35,6 @@ Image DataImage()
     }
     e.SetByte(232, 12);
     e.SetByte(236, 3);
-    return img;
-}
-
-Image Random(unsigned seed)
-{
-    Image img;
-    std::mt19937 gen(seed);
-    for (auto& b : img.bytes)
-        b = static_cast<uint8_t>(gen());
     return img;
 }
 
@@ -348,8 +325,8 @@ TEST(DataTelemetrySettings, EachStepTouchesOnlyItsOwnBytes)
             // Loading the step from a random image and storing it into
             // another writes the step's bytes as the first image's settings
             // and no others.
-            const Image from = Random(seed);
-            Image into = Random(seed + 100);
+            const Image from = RandomImage(seed);
+            Image into = RandomImage(seed + 100);
             const Image before = into;
             DataTelemetrySettings s;
             step.load(s, from.eeprom);
@@ -387,7 +364,7 @@ TEST(DataTelemetrySettings, EachStepTouchesOnlyItsOwnBytes)
 TEST(DataTelemetrySettings, StoreWritesOnlyTheBitsOfItsFieldTable)
 {
     for (unsigned seed = 1; seed <= 20; ++seed) {
-        Image img = Random(seed);
+        Image img = RandomImage(seed);
         const Image before = img;
         DataTelemetrySettings s = DataTelemetrySettings::Load(img.eeprom);
         // Settings unlike the image's, so every field writes something.
@@ -408,33 +385,15 @@ TEST(DataTelemetrySettings, StoreWritesOnlyTheBitsOfItsFieldTable)
             source = static_cast<int>(gen() % 17);
         s.Store(img.eeprom);
 
-        std::array<int, 2048> owned{};
-        for (const TelemetryFieldInfo& f : DataTelemetryFieldTable())
-            for (const FieldBits& b : f.bits)
-                owned[static_cast<size_t>(b.address)] |= b.mask;
-        for (int a = 0; a < 2048; ++a)
-            EXPECT_EQ((img.bytes[a] ^ before.bytes[a]) & ~owned[static_cast<size_t>(a)], 0)
-                << "address " << a << " seed " << seed;
+        EXPECT_TRUE(OnlyOwnedBitsChanged(before, img, {&DataTelemetryFieldTable()})) << "seed " << seed;
     }
 }
 
 TEST(DataTelemetrySettings, FieldNamesAreUniqueLowerCaseAndNameTheirControl)
 {
-    QSet<QString> names;
-    std::array<int, 2048> owned{};
-    for (const TelemetryFieldInfo& f : DataTelemetryFieldTable()) {
-        EXPECT_FALSE(names.contains(f.name)) << f.name.toStdString();
-        names.insert(f.name);
-        EXPECT_EQ(f.name, f.name.toLower());
-        EXPECT_FALSE(f.name.contains(QLatin1Char(' ')));
-        EXPECT_FALSE(f.bits.empty()) << f.name.toStdString();
-        // No two fields own the same bit.
-        for (const FieldBits& b : f.bits) {
-            EXPECT_EQ(owned[static_cast<size_t>(b.address)] & b.mask, 0) << f.name.toStdString();
-            owned[static_cast<size_t>(b.address)] |= b.mask;
-        }
-    }
-    EXPECT_EQ(names.size(), 8 * 8 + 8 + 2);
+    EXPECT_TRUE(WellFormedFieldTable(DataTelemetryFieldTable()));
+    EXPECT_EQ(DataTelemetryFieldTable().size(), 8u * 8 + 8 + 2);
+    const std::vector<int> owned = OwnedBits({&DataTelemetryFieldTable()}, EEPROM::kImageSize);
     struct Case {
         const char* name;
         const char* control;
@@ -455,7 +414,7 @@ TEST(DataTelemetrySettings, FieldNamesAreUniqueLowerCaseAndNameTheirControl)
         {"fixed_values", "", 206, 0xE0},
     };
     for (const Case& c : cases) {
-        const TelemetryFieldInfo* f = FindDataTelemetryField(QString::fromLatin1(c.name));
+        const FieldInfo* f = FindDataTelemetryField(QString::fromLatin1(c.name));
         ASSERT_NE(f, nullptr) << c.name;
         EXPECT_EQ(f->control, QString::fromLatin1(c.control)) << c.name;
         EXPECT_EQ(f->bits.front().address, c.address) << c.name;

@@ -1,18 +1,17 @@
 // The raw bytes record: the mode byte's bits, the hexadecimal texts and the
 // record's place in the configuration image (405..413).
 #include "telemetry/Eeprom.h"
+
+#include "TestImage.h"
 #include "telemetry/RawBytesRecord.h"
 
 #include <QSet>
 #include <array>
 #include <gtest/gtest.h>
 
-namespace {
+using Image = TestImage;
 
-struct Image {
-    std::array<uint8_t, 2048> bytes{};
-    EEPROM eeprom{bytes.data(), 2048};
-};
+namespace {
 
 TEST(RawBytesMode, OnlyThreeAndFiveAreModes)
 {
@@ -248,7 +247,7 @@ TEST(RawBytesRecord, FieldTableNamesEveryBitTheWindowEdits)
     QSet<QString> names;
     // Mode bits 0..2 (the data radio editor's) and the kept bits 4 and 7.
     std::array<int, 9> covered{0x97, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (const TelemetryFieldInfo& f : RawBytesFieldTable()) {
+    for (const FieldInfo& f : RawBytesFieldTable()) {
         EXPECT_FALSE(names.contains(f.name)) << f.name.toStdString();
         names.insert(f.name);
         EXPECT_EQ(f.name, f.name.toLower());

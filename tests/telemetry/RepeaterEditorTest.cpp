@@ -2,7 +2,7 @@
 // controls set, OK or Cancel pressed, image bytes checked.
 #include "telemetry/Repeater.h"
 
-#include "ScriptedDialogs.h"
+#include "EditorTest.h"
 #include "telemetry/Io_route.h"
 #include "telemetry/Tele_edit.h"
 #include "ui/HelpPanel.h"
@@ -29,40 +29,21 @@ using Icon = Dialogs::Icon;
 // The factory image made a repeater: 78 |= 0x28 (input) or 0x08 (output).
 QByteArray RepeaterBytes(int mode)
 {
-    QFile f(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    QByteArray data = f.readAll();
+    QByteArray data = FactoryImageBytes();
     data[78] = static_cast<char>(data[78] | mode);
     return data;
 }
 
-class RepeaterEditor : public ::testing::Test {
+class RepeaterEditor : public EditorTest {
 protected:
-    RepeaterEditor() { image_.Attach(bytes_.data(), EEPROM::kImageSize); }
-
     void SetUp() override { Use(RepeaterBytes(0x28)); }
 
-    void Use(const QByteArray& data)
-    {
-        ASSERT_EQ(data.size(), 2048);
-        std::copy(data.begin(), data.end(), bytes_.begin());
-    }
 
-    QByteArray Bytes() const { return QByteArray(reinterpret_cast<const char*>(bytes_.data()), 2048); }
 
     // Shows the window without blocking, as exec() would show it.
-    Ui::TfrmRepeater& Open()
-    {
-        window_.open();
-        EXPECT_TRUE(window_.isVisible());
-        return window_.Form();
-    }
+    Ui::TfrmRepeater& Open() { return OpenWindow(window_); }
 
-    bool Ok()
-    {
-        window_.Form().OKBtn->click();
-        return !window_.isVisible() && window_.result() == QDialog::Accepted;
-    }
+    bool Ok() { return PressOk(window_); }
 
     // "Telemetry Setup" runs the telemetry editor modally; `act` works it
     // once it is shown and closes it.
@@ -90,9 +71,6 @@ protected:
         return pages->isTabVisible(pages->indexOf(page));
     }
 
-    std::array<uint8_t, EEPROM::kImageSize> bytes_{};
-    EEPROM image_;
-    ScriptedDialogs dialogs_;
     TfrmInputRoute route_;
     TfrmTelemetry telemetry_{image_, dialogs_, route_};
     TfrmRepeater window_{image_, telemetry_};

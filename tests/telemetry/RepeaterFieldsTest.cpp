@@ -1,6 +1,8 @@
 // The repeater settings' encodings, on images made here.
 #include "telemetry/RepeaterFields.h"
 
+#include "TestImage.h"
+
 #include "telemetry/ToneList.h"
 
 #include <QFile>
@@ -10,37 +12,7 @@
 #include <map>
 #include <random>
 
-namespace {
-
-struct Image {
-    std::array<uint8_t, 2048> bytes{};
-    EEPROM eeprom{bytes.data(), 2048};
-
-    Image() = default;
-    Image(const Image& other) : bytes(other.bytes) {}
-};
-
-Image Factory()
-{
-    Image img;
-    QFile f(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray data = f.readAll();
-    EXPECT_EQ(data.size(), 2048);
-    std::copy(data.begin(), data.end(), img.bytes.begin());
-    return img;
-}
-
-Image Random(unsigned seed)
-{
-    Image img;
-    std::mt19937 gen(seed);
-    for (auto& b : img.bytes)
-        b = static_cast<uint8_t>(gen());
-    return img;
-}
-
-} // namespace
+using Image = TestImage;
 
 // ---------------------------------------------------------------- call sign
 
@@ -184,7 +156,7 @@ TEST(RepeaterSettings, LoadBringsValuesInToTheControlsRanges)
         {54, 200, &RepeaterSettings::timeOutSeconds, 200},
     };
     for (const Case& c : cases) {
-        Image img = Factory();
+        Image img = FactoryImage();
         img.eeprom.SetByte(c.address, c.stored);
         EXPECT_EQ(RepeaterSettings::Load(img.eeprom).*c.member, c.loaded) << c.address << " = " << c.stored;
     }
@@ -226,7 +198,7 @@ TEST(RepeaterSettings, FlagsLoadFromTheirBits)
 TEST(RepeaterSettings, TheIntervalAndCarrierLengthOfTheRadiosType)
 {
     for (bool input : {true, false}) {
-        Image img = Factory();
+        Image img = FactoryImage();
         RepeaterSettings s = RepeaterSettings::Load(img.eeprom);
         s.input = input;
         s.heartbeatInterval = 11;
@@ -256,7 +228,7 @@ TEST(RepeaterSettings, StationAndVoiceIdBits)
         {false, true, 0x01, 0x04},
     };
     for (const Case& c : cases) {
-        Image img = Factory();
+        Image img = FactoryImage();
         img.eeprom.SetByte(79, c.before);
         RepeaterSettings s = RepeaterSettings::Load(img.eeprom);
         s.stationId = c.stationId;
@@ -268,7 +240,7 @@ TEST(RepeaterSettings, StationAndVoiceIdBits)
 
 TEST(RepeaterSettings, EverySettingReachesItsBytes)
 {
-    Image img = Factory();
+    Image img = FactoryImage();
     RepeaterSettings s;
     s.input = false;
     s.telemetryEnabled = true;
@@ -309,7 +281,7 @@ TEST(RepeaterSettings, EverySettingReachesItsBytes)
 // A repeater's telemetry inputs are cleared, and only they.
 TEST(RepeaterSettings, ClearingTheInputSettings)
 {
-    Image img = Random(3);
+    Image img = RandomImage(3);
     const Image before = img;
     ClearRepeaterInputSettings(img.eeprom);
     for (int a = 0; a < 2048; ++a)
@@ -318,13 +290,13 @@ TEST(RepeaterSettings, ClearingTheInputSettings)
 
 TEST(RepeaterSettings, StoreWritesOnlyTheBitsOfItsFieldTable)
 {
-    std::array<int, 2048> owned{};
-    for (const TelemetryFieldInfo& f : RepeaterFieldTable())
+    // The input settings are cleared at show, not by the store.
+    FieldTable stored;
+    for (const FieldInfo& f : RepeaterFieldTable())
         if (f.name != QStringLiteral("input_settings_cleared"))
-            for (const FieldBits& b : f.bits)
-                owned[static_cast<size_t>(b.address)] |= b.mask;
+            stored.push_back(f);
     for (unsigned seed = 1; seed <= 20; ++seed) {
-        Image img = Random(seed);
+        Image img = RandomImage(seed);
         const Image before = img;
         RepeaterSettings s = RepeaterSettings::Load(img.eeprom);
         // Settings unlike the image's, so every field writes something.
@@ -337,22 +309,15 @@ TEST(RepeaterSettings, StoreWritesOnlyTheBitsOfItsFieldTable)
         s.callSign = QStringLiteral("Q%1").arg(gen() % 1000);
         s.morseLevel = static_cast<int>(1 + gen() % 255);
         s.Store(img.eeprom);
-        for (int a = 0; a < 2048; ++a)
-            EXPECT_EQ((img.bytes[a] ^ before.bytes[a]) & ~owned[static_cast<size_t>(a)], 0)
-                << "address " << a << " seed " << seed;
+        EXPECT_TRUE(OnlyOwnedBitsChanged(before, img, {&stored})) << "seed " << seed;
     }
 }
 
 TEST(RepeaterSettings, FieldNamesAreUniqueLowerCaseAndNameTheirControl)
 {
-    QSet<QString> names;
-    for (const TelemetryFieldInfo& f : RepeaterFieldTable()) {
-        EXPECT_FALSE(names.contains(f.name)) << f.name.toStdString();
-        names.insert(f.name);
-        EXPECT_EQ(f.name, f.name.toLower());
-        EXPECT_FALSE(f.name.contains(QLatin1Char(' ')));
-        EXPECT_FALSE(f.bits.empty()) << f.name.toStdString();
-    }
+    // An input radio keeps its heartbeat and carrier there, an output radio
+    // its station ID interval and carrier.
+    EXPECT_TRUE(WellFormedFieldTable(RepeaterFieldTable(), {131, 132}));
     struct Case {
         const char* name;
         const char* control;
@@ -379,7 +344,7 @@ TEST(RepeaterSettings, FieldNamesAreUniqueLowerCaseAndNameTheirControl)
          {{80, 0xFF}, {81, 0xFF}, {82, 0xFF}, {83, 0xFF}, {84, 0xFF}, {85, 0xFF}, {86, 0xFF}, {87, 0xFF}}},
     };
     for (const Case& c : cases) {
-        const TelemetryFieldInfo* f = FindRepeaterField(QString::fromLatin1(c.name));
+        const FieldInfo* f = FindRepeaterField(QString::fromLatin1(c.name));
         ASSERT_NE(f, nullptr) << c.name;
         EXPECT_EQ(f->control, QString::fromLatin1(c.control)) << c.name;
         ASSERT_EQ(f->bits.size(), c.bits.size()) << c.name;
@@ -388,7 +353,7 @@ TEST(RepeaterSettings, FieldNamesAreUniqueLowerCaseAndNameTheirControl)
             EXPECT_EQ(f->bits[i].mask, c.bits[i].mask) << c.name;
         }
     }
-    EXPECT_EQ(names.size(), 26);
+    EXPECT_EQ(RepeaterFieldTable().size(), 26u);
     EXPECT_EQ(FindRepeaterField(QStringLiteral("nothing")), nullptr);
 }
 
@@ -398,7 +363,7 @@ TEST(RepeaterSettings, FieldNamesAreUniqueLowerCaseAndNameTheirControl)
 // ID without the station ID bit; and it sets the repeater bit.
 TEST(RepeaterSettings, UntouchedStoreNormalisesOnlyWhatTheControlsCannotHold)
 {
-    Image img = Factory();
+    Image img = FactoryImage();
     ASSERT_TRUE(img.eeprom.GetByte(78) == 0);
     img.eeprom.SetByte(78, 0x20);   // input, repeater bit to be set
     img.eeprom.SetByte(130, 250);   // squelch tail: 100
@@ -429,7 +394,7 @@ TEST(RepeaterSettings, UntouchedStoreNormalisesOnlyWhatTheControlsCannotHold)
 TEST(RepeaterSettings, TheFactoryImageAsARepeaterIsKeptByAnUntouchedStore)
 {
     for (int mode : {0x28, 0x08}) {
-        Image img = Factory();
+        Image img = FactoryImage();
         img.eeprom.SetByte(78, img.eeprom.GetByte(78) | mode);
         const Image before = img;
         RepeaterSettings::Load(img.eeprom).Store(img.eeprom);

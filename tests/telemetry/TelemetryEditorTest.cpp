@@ -2,7 +2,7 @@
 // pressed, image bytes checked.
 #include "telemetry/Tele_edit.h"
 
-#include "ScriptedDialogs.h"
+#include "EditorTest.h"
 #include "telemetry/Io_route.h"
 #include "ui/HelpPanel.h"
 #include "ui/NumberEntry.h"
@@ -25,46 +25,20 @@ namespace {
 
 using Icon = Dialogs::Icon;
 
-QByteArray FactoryBytes()
-{
-    QFile f(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-}
 
-class TelemetryEditor : public ::testing::Test {
+class TelemetryEditor : public EditorTest {
 protected:
-    TelemetryEditor() { image_.Attach(bytes_.data(), EEPROM::kImageSize); }
+    void SetUp() override { Use(FactoryImageBytes()); }
 
-    void SetUp() override { Use(FactoryBytes()); }
 
-    void Use(const QByteArray& data)
-    {
-        ASSERT_EQ(data.size(), 2048);
-        std::copy(data.begin(), data.end(), bytes_.begin());
-    }
-
-    QByteArray Bytes() const { return QByteArray(reinterpret_cast<const char*>(bytes_.data()), 2048); }
 
     // Shows the editor without blocking, as exec() would show it.
-    Ui::TfrmTelemetry& Open()
-    {
-        window_.open();
-        EXPECT_TRUE(window_.isVisible());
-        return window_.Form();
-    }
+    Ui::TfrmTelemetry& Open() { return OpenWindow(window_); }
 
-    bool Ok()
-    {
-        window_.Form().OKBtn->click();
-        return !window_.isVisible() && window_.result() == QDialog::Accepted;
-    }
+    bool Ok() { return PressOk(window_); }
 
     NumberEntry* ResetEntry(int n) { return window_.findChild<NumberEntry*>(QStringLiteral("edRst%1").arg(n)); }
 
-    std::array<uint8_t, EEPROM::kImageSize> bytes_{};
-    EEPROM image_;
-    ScriptedDialogs dialogs_;
     TfrmInputRoute route_;
     TfrmTelemetry window_{image_, dialogs_, route_};
 };

@@ -1,40 +1,15 @@
 // The telemetry settings' encodings, on images made here.
 #include "telemetry/TelemetryFields.h"
 
+#include "TestImage.h"
+
 #include <QFile>
 #include <QSet>
 #include <array>
 #include <gtest/gtest.h>
 #include <random>
 
-namespace {
-
-struct Image {
-    std::array<uint8_t, 2048> bytes{};
-    EEPROM eeprom{bytes.data(), 2048};
-};
-
-Image Factory()
-{
-    Image img;
-    QFile f(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray data = f.readAll();
-    EXPECT_EQ(data.size(), 2048);
-    std::copy(data.begin(), data.end(), img.bytes.begin());
-    return img;
-}
-
-Image Random(unsigned seed)
-{
-    Image img;
-    std::mt19937 gen(seed);
-    for (auto& b : img.bytes)
-        b = static_cast<uint8_t>(gen());
-    return img;
-}
-
-} // namespace
+using Image = TestImage;
 
 // ---------------------------------------------------------------- idents
 
@@ -284,7 +259,7 @@ TEST(InputCell, OutOfRangeEntriesAreRefusedWithTheirMessage)
         {4, "255", "Please enter a number from\n0 to 250."},
     };
     for (const Case& c : cases) {
-        Image img = Random(7);
+        Image img = RandomImage(7);
         const Image before = img;
         const auto refusal = InputCell::Accept(img.eeprom, 6, c.column, QString::fromLatin1(c.text));
         ASSERT_TRUE(refusal) << c.text;
@@ -337,7 +312,7 @@ TEST(InputCell, ShownTextsAndWhichCellsCanBeEdited)
 
 TEST(TelemetrySettings, FactoryImageComesBackByteForByte)
 {
-    Image img = Factory();
+    Image img = FactoryImage();
     const Image before = img;
     const TelemetrySettings s = TelemetrySettings::Load(img.eeprom);
     EXPECT_FALSE(s.Check());
@@ -347,7 +322,7 @@ TEST(TelemetrySettings, FactoryImageComesBackByteForByte)
 
 TEST(TelemetrySettings, LeadInIsAddedToTheFourTimingValues)
 {
-    Image img = Factory();
+    Image img = FactoryImage();
     TelemetrySettings s = TelemetrySettings::Load(img.eeprom);
     s.leadIn = true;
     s.leadInDelay = 10;
@@ -378,7 +353,7 @@ TEST(TelemetrySettings, LeadInIsAddedToTheFourTimingValues)
 
 TEST(TelemetrySettings, ALeadInSumAboveTheByteIsRefusedNamingBothControls)
 {
-    Image img = Factory();
+    Image img = FactoryImage();
     TelemetrySettings s = TelemetrySettings::Load(img.eeprom);
     s.leadIn = true;
     s.leadInDelay = 250;
@@ -417,7 +392,7 @@ TEST(TelemetrySettings, AnEmptyIdentIsRefusedBeforeAnythingIsStored)
         {"base_id", &TelemetrySettings::baseId},
     };
     for (const Case& c : cases) {
-        Image img = Factory();
+        Image img = FactoryImage();
         TelemetrySettings s = TelemetrySettings::Load(img.eeprom);
         s.*c.member = QString();
         const auto problem = s.Check();
@@ -446,7 +421,7 @@ TEST(TelemetrySettings, RoleBitsAndTheRepeaterImage)
         {0x08, TelemetrySettings::Role::Remote, false, true, 0x08},
     };
     for (const Case& c : cases) {
-        Image img = Factory();
+        Image img = FactoryImage();
         img.eeprom.SetByte(78, c.mode);
         const TelemetrySettings s = TelemetrySettings::Load(img.eeprom);
         EXPECT_EQ(s.role, c.role) << c.mode;
@@ -460,7 +435,7 @@ TEST(TelemetrySettings, RoleBitsAndTheRepeaterImage)
 TEST(TelemetrySettings, StoreWritesOnlyTheBitsOfItsFieldTable)
 {
     for (unsigned seed = 1; seed <= 20; ++seed) {
-        Image img = Random(seed);
+        Image img = RandomImage(seed);
         const Image before = img;
         TelemetrySettings s = TelemetrySettings::Load(img.eeprom);
         // Settings unlike the image's, so every field writes something.
@@ -475,28 +450,15 @@ TEST(TelemetrySettings, StoreWritesOnlyTheBitsOfItsFieldTable)
         ASSERT_FALSE(s.Check());
         s.Store(img.eeprom);
 
-        std::array<int, 2048> owned{};
-        for (const TelemetryFieldInfo& f : TelemetryFieldTable())
-            for (const FieldBits& b : f.bits)
-                owned[static_cast<size_t>(b.address)] |= b.mask;
-        for (int a = 0; a < 2048; ++a)
-            EXPECT_EQ((img.bytes[a] ^ before.bytes[a]) & ~owned[static_cast<size_t>(a)], 0)
-                << "address " << a << " seed " << seed;
+        EXPECT_TRUE(OnlyOwnedBitsChanged(before, img, {&TelemetryFieldTable()})) << "seed " << seed;
     }
 }
 
 TEST(TelemetrySettings, FieldNamesAreUniqueLowerCaseAndNameTheirControl)
 {
-    QSet<QString> names;
-    for (const TelemetryFieldInfo& f : TelemetryFieldTable()) {
-        EXPECT_FALSE(names.contains(f.name)) << f.name.toStdString();
-        names.insert(f.name);
-        EXPECT_EQ(f.name, f.name.toLower());
-        EXPECT_FALSE(f.name.contains(QLatin1Char(' ')));
-        EXPECT_FALSE(f.bits.empty()) << f.name.toStdString();
-    }
-    EXPECT_TRUE(names.contains(QStringLiteral("input8_dest_output")));
-    EXPECT_TRUE(names.contains(QStringLiteral("output1_reset_time")));
+    EXPECT_TRUE(WellFormedFieldTable(TelemetryFieldTable()));
+    EXPECT_NE(FindTelemetryField(QStringLiteral("input8_dest_output")), nullptr);
+    EXPECT_NE(FindTelemetryField(QStringLiteral("output1_reset_time")), nullptr);
     EXPECT_EQ(FindTelemetryField(QStringLiteral("system_id"))->control, QStringLiteral("txtSystemId"));
     EXPECT_EQ(FindTelemetryField(QStringLiteral("nothing")), nullptr);
 }
@@ -507,7 +469,7 @@ TEST(TelemetrySettings, FieldNamesAreUniqueLowerCaseAndNameTheirControl)
 // a slider's end, a base's base radio id, and the fixed values.
 TEST(TelemetrySettings, UntouchedStoreNormalisesOnlyWhatTheControlsCannotHold)
 {
-    Image img = Factory();
+    Image img = FactoryImage();
     img.eeprom.SetByte(68, 9);       // repeats: 4 × 2
     img.eeprom.SetWord(64, 0);       // on time 0 → 1
     img.eeprom.SetByte(107, 0xF3);   // resend: low 4 bits

@@ -133,8 +133,9 @@ TEST(StatusPanels, ClockShowsTheSystemsTimeFormat)
         EXPECT_LE(shown, after.time());
     }
     const QString zone = before.timeZoneAbbreviation();
-    if (!zone.isEmpty())
+    if (!zone.isEmpty()) {
         EXPECT_FALSE(text.contains(zone)) << text.toStdString();
+    }
 }
 
 } // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+// The image an editor window of ql4100 works on, its bytes at hand, and the
+// scripted dialogs the window answers through.
+#include "ScriptedDialogs.h"
+#include "TestImage.h"
+
+#include <QDialog>
+#include <QPushButton>
+
+class EditorTest : public ::testing::Test {
+protected:
+    EditorTest() { image_.Attach(bytes_.data(), EEPROM::kImageSize); }
+
+    void Use(const QByteArray& data)
+    {
+        ASSERT_EQ(data.size(), EEPROM::kImageSize);
+        std::copy(data.begin(), data.end(), bytes_.begin());
+    }
+
+    QByteArray Bytes() const
+    {
+        return QByteArray(reinterpret_cast<const char*>(bytes_.data()), EEPROM::kImageSize);
+    }
+
+    // Shows a modal window without blocking, as exec() would show it.
+    template <class Window>
+    static auto& OpenWindow(Window& window)
+    {
+        window.open();
+        EXPECT_TRUE(window.isVisible());
+        return window.Form();
+    }
+
+    // Presses the window's OK; true when it closed with OK.
+    template <class Window>
+    static bool PressOk(Window& window)
+    {
+        window.Form().OKBtn->click();
+        return !window.isVisible() && window.result() == QDialog::Accepted;
+    }
+
+    std::array<uint8_t, EEPROM::kImageSize> bytes_{};
+    EEPROM image_;
+    ScriptedDialogs dialogs_;
+};
