@@ -465,12 +465,7 @@ TEST_F(ChannelEditor, NothingToDelete)
 // Cancel, Escape and the close box each undo every add, edit and delete.
 TEST_F(ChannelEditor, EveryCloseButOkUndoesEveryChannelEdit)
 {
-    const std::function<void(TfrmChannelData&)> ways[] = {
-        [](TfrmChannelData& w) { w.Form().CancelBtn->click(); },
-        [](TfrmChannelData& w) { QTest::keyClick(&w, Qt::Key_Escape); },
-        [](TfrmChannelData& w) { w.close(); },
-    };
-    for (const auto& close : ways) {
+    for (CloseWay way : kCloseWays) {
         const QByteArray before = Bytes();
         Ui::TfrmChannelData& f = OpenList();
         // Two adds, the second asking the band question.
@@ -498,10 +493,8 @@ TEST_F(ChannelEditor, EveryCloseButOkUndoesEveryChannelEdit)
         EXPECT_TRUE(list_.Vhf()); // flipped by the band question
         EXPECT_NE(Bytes(), before);
 
-        close(list_);
-        EXPECT_FALSE(list_.isVisible());
-        EXPECT_EQ(list_.result(), QDialog::Rejected);
-        EXPECT_EQ(Bytes(), before);
+        EXPECT_TRUE(CloseWithoutOk(list_, f.CancelBtn, way));
+        EXPECT_EQ(Bytes(), before) << CloseWayName(way);
         EXPECT_FALSE(list_.Vhf()); // the band is not handed back
         dialogs_.messages.clear();
     }

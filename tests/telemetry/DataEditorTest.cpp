@@ -112,21 +112,14 @@ TEST_F(DataEditor, UntouchedOkStoresWhatTheControlsWereLoadedWith)
 
 TEST_F(DataEditor, CancelEscapeAndTheCloseBoxLeaveTheImage)
 {
-    const std::function<void(TfrmData&)> ways[] = {
-        [](TfrmData& w) { w.Form().CancelBtn->click(); },
-        [](TfrmData& w) { QTest::keyClick(&w, Qt::Key_Escape); },
-        [](TfrmData& w) { w.close(); },
-    };
-    for (const auto& close : ways) {
+    for (CloseWay way : kCloseWays) {
         const QByteArray before = Bytes();
         Ui::TfrmData& f = Open();
         f.rbBasicByte->click();
         f.txtLetTime->setText(QStringLiteral("99"));
         f.edTOT->setValue(3);
-        close(window_);
-        EXPECT_FALSE(window_.isVisible());
-        EXPECT_EQ(window_.result(), QDialog::Rejected);
-        EXPECT_EQ(Bytes(), before);
+        EXPECT_TRUE(CloseWithoutOk(window_, f.CancelBtn, way));
+        EXPECT_EQ(Bytes(), before) << CloseWayName(way);
     }
 }
 

@@ -5,8 +5,48 @@
 #include "ScriptedDialogs.h"
 #include "TestImage.h"
 
+#include <QAbstractButton>
 #include <QDialog>
-#include <QPushButton>
+#include <QTest>
+
+// The ways a window is closed without OK: its Cancel button, Escape and the
+// window's close box.
+enum class CloseWay { CancelButton, Escape, CloseBox };
+inline constexpr CloseWay kCloseWays[] = {CloseWay::CancelButton, CloseWay::Escape, CloseWay::CloseBox};
+
+inline const char* CloseWayName(CloseWay way)
+{
+    switch (way) {
+    case CloseWay::CancelButton:
+        return "Cancel";
+    case CloseWay::Escape:
+        return "Escape";
+    case CloseWay::CloseBox:
+        return "close box";
+    }
+    return "";
+}
+
+// Closes the window that way; success when it is gone, rejected.
+inline ::testing::AssertionResult CloseWithoutOk(QDialog& window, QAbstractButton* cancel, CloseWay way)
+{
+    switch (way) {
+    case CloseWay::CancelButton:
+        cancel->click();
+        break;
+    case CloseWay::Escape:
+        QTest::keyClick(&window, Qt::Key_Escape);
+        break;
+    case CloseWay::CloseBox:
+        window.close();
+        break;
+    }
+    if (window.isVisible())
+        return ::testing::AssertionFailure() << CloseWayName(way) << " left the window open";
+    if (window.result() != QDialog::Rejected)
+        return ::testing::AssertionFailure() << CloseWayName(way) << " did not reject the window";
+    return ::testing::AssertionSuccess();
+}
 
 class EditorTest : public ::testing::Test {
 protected:

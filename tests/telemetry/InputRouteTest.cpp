@@ -2,6 +2,7 @@
 // hands the copy back after OK.
 #include "telemetry/Io_route.h"
 
+#include "EditorTest.h"
 #include "ui_Io_route.h"
 
 #include <QCheckBox>
@@ -262,30 +263,16 @@ TEST(TfrmInputRoute, EnterPressesOk)
 
 TEST(TfrmInputRoute, CancelEscapeAndCloseBoxRejectAndTheNextShowReloads)
 {
-    enum class Close { CancelButton, Escape, CloseBox };
-    const Close ways[] = {Close::CancelButton, Close::Escape, Close::CloseBox};
     const RouteTable callers = {12, 3, 0, 0, 0, 0, 0, 16};
-    for (Close way : ways) {
-        const int id = static_cast<int>(way);
+    for (CloseWay way : kCloseWays) {
+        const char* id = CloseWayName(way);
         TfrmInputRoute w;
         w.SetTable(callers);
         w.open();
         w.Form().chkInput1->click(); // unchecked: entry 0 becomes 0
         w.Form().cbInput2->setCurrentIndex(15);
         w.Form().chkInput4->click(); // checked: entry 3 becomes 12
-        switch (way) {
-        case Close::CancelButton:
-            w.Form().btnCancel->click();
-            break;
-        case Close::Escape:
-            QTest::keyClick(&w, Qt::Key_Escape);
-            break;
-        case Close::CloseBox:
-            w.close();
-            break;
-        }
-        EXPECT_FALSE(w.isVisible()) << id;
-        EXPECT_EQ(w.result(), QDialog::Rejected) << id;
+        EXPECT_TRUE(CloseWithoutOk(w, w.Form().btnCancel, way));
 
         // The caller hands its table over again before the next show.
         w.SetTable(callers);

@@ -3,6 +3,7 @@
 #include "telemetry/Eeprom.h"
 #include "telemetry/Rawbytes.h"
 
+#include "EditorTest.h"
 #include "ui_Rawbytes.h"
 
 #include <QApplication>
@@ -444,9 +445,8 @@ TEST(TfrmRawBytes, EnterPressesOk)
 
 TEST(TfrmRawBytes, CancelEscapeAndCloseBoxLeaveTheRecord)
 {
-    enum class Close { CancelButton, CancelHandler, Escape, CloseBox };
-    for (Close way : {Close::CancelButton, Close::CancelHandler, Close::Escape, Close::CloseBox}) {
-        const int id = static_cast<int>(way);
+    for (CloseWay way : kCloseWays) {
+        const char* id = CloseWayName(way);
         TfrmRawBytes w;
         RawBytesRecord r = Verbatim();
         r.mode = 0x4D;
@@ -458,22 +458,7 @@ TEST(TfrmRawBytes, CancelEscapeAndCloseBoxLeaveTheRecord)
         f.editFsync2->setText(QStringLiteral("1"));
         f.editBsync2Len->setValue(200);
         f.editRawTxTrigCount->setValue(99);
-        switch (way) {
-        case Close::CancelButton:
-            f.btnCancel->click();
-            break;
-        case Close::CancelHandler:
-            w.btnCancelClick();
-            break;
-        case Close::Escape:
-            QTest::keyClick(&w, Qt::Key_Escape);
-            break;
-        case Close::CloseBox:
-            w.close();
-            break;
-        }
-        EXPECT_FALSE(w.isVisible()) << id;
-        EXPECT_EQ(w.result(), QDialog::Rejected) << id;
+        EXPECT_TRUE(CloseWithoutOk(w, f.btnCancel, way));
         EXPECT_EQ(w.Record(), r) << id;
     }
 }

@@ -153,15 +153,7 @@ TEST_F(RepeaterEditor, UntouchedOkStoresWhatTheControlsWereLoadedWith)
 
 TEST_F(RepeaterEditor, CancelEscapeAndTheCloseBoxPutTheWholeImageBack)
 {
-    struct Way {
-        const char* what;
-        std::function<void(TfrmRepeater&)> close;
-    } ways[] = {
-        {"Cancel", [](TfrmRepeater& w) { w.Form().CancelBtn->click(); }},
-        {"Escape", [](TfrmRepeater& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
-        {"close box", [](TfrmRepeater& w) { w.close(); }},
-    };
-    for (const Way& way : ways) {
+    for (CloseWay way : kCloseWays) {
         for (int a = 80; a <= 87; ++a)
             image_.SetByte(a, 0xA0 + a - 80);
         image_.SetByte(1000, 0x5A); // a byte no editor owns
@@ -174,10 +166,8 @@ TEST_F(RepeaterEditor, CancelEscapeAndTheCloseBoxPutTheWholeImageBack)
         f.chkTeleEnabled->click();
         f.chkTeleEnabled->click();
         image_.SetByte(1000, 0); // written by anyone while the window is open
-        way.close(window_);
-        EXPECT_FALSE(window_.isVisible()) << way.what;
-        EXPECT_EQ(window_.result(), QDialog::Rejected) << way.what;
-        EXPECT_EQ(Bytes(), before) << way.what;
+        EXPECT_TRUE(CloseWithoutOk(window_, f.CancelBtn, way));
+        EXPECT_EQ(Bytes(), before) << CloseWayName(way);
     }
 }
 

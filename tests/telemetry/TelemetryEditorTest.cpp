@@ -560,15 +560,7 @@ TEST_F(TelemetryEditor, AnUnmatchedTriggerShowsAnEmptyCellAndKeepsItsBits)
 
 TEST_F(TelemetryEditor, CancelEscapeAndTheCloseBoxPutTheGridBack)
 {
-    struct Way {
-        const char* what;
-        std::function<void(TfrmTelemetry&)> close;
-    } ways[] = {
-        {"Cancel", [](TfrmTelemetry& w) { w.Form().CancelBtn->click(); }},
-        {"Escape", [](TfrmTelemetry& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
-        {"close box", [](TfrmTelemetry& w) { w.close(); }},
-    };
-    for (const Way& way : ways) {
+    for (CloseWay way : kCloseWays) {
         const QByteArray before = Bytes();
         Ui::TfrmTelemetry& f = Open();
         f.rbStandAlone->click();
@@ -579,10 +571,8 @@ TEST_F(TelemetryEditor, CancelEscapeAndTheCloseBoxPutTheGridBack)
         ASSERT_TRUE(window_.InputListCellValidate(8, 4, QStringLiteral("3")));
         ASSERT_NE(Bytes(), before);
         f.txtSystemId->setText(QStringLiteral("456"));
-        way.close(window_);
-        EXPECT_FALSE(window_.isVisible()) << way.what;
-        EXPECT_EQ(window_.result(), QDialog::Rejected) << way.what;
-        EXPECT_EQ(Bytes(), before) << way.what;
+        EXPECT_TRUE(CloseWithoutOk(window_, f.CancelBtn, way));
+        EXPECT_EQ(Bytes(), before) << CloseWayName(way);
     }
 }
 
