@@ -350,6 +350,18 @@ void ChData::SaveRecordsToImage(ImageBlocks& image) const
     ForEachRecord(layout_, [&](int n, int address) { SaveRecord(image, n, address, false); });
 }
 
+void ChData::SaveChangesToImage(ImageBlocks& image, const ChData& loaded) const
+{
+    ForEachRecord(layout_, [&](int n, int address) {
+        SaveRecord(image, n, address, false);
+        if (!InTable(n) || (layout_ == ChLayout::Short && n - 1 == 99))
+            return;
+        CH_DATA_STRUCT before;
+        if (loaded.GetRaw(n, before) != 0 || before.name != At(n).name)
+            WriteName(image, layout_, n - 1, At(n).name);
+    });
+}
+
 void ChData::SaveToImage(uint8_t* image, int size) const
 {
     ByteImage blocks(image, size);
@@ -498,7 +510,7 @@ int ChData::GroupOf(int n) const
         return 0;
     constexpr uint8_t kEnabledGroup = ChFlagA::kEnabled | ChFlagA::kGroup;
     for (int g = 1; g <= Count(); ++g) {
-        if ((At(g).flagsA & kEnabledGroup) != kEnabledGroup)
+        if ((At(g).flagsA & kEnabledGroup) != kEnabledGroup || !IsUsed(g))
             continue;
         CH_GROUP_STRUCT group;
         GetGroup(g, group);

@@ -199,6 +199,12 @@ public:
     // The 8-byte records alone, every name area left as it is: the short
     // layout's name slot 99 shares its bytes with the CB bit maps.
     void SaveRecordsToImage(ImageBlocks& image) const;
+    // What an editor's OK writes: every record, and a name only where it
+    // differs from the one in loaded (this table as it was read), so names
+    // nobody changed keep their stored bytes (0x00 or 0xFF fill, lower-case
+    // letters). In the short layout name slot 99 is never written: its bytes
+    // 1240..1244 also hold the CB quiet-memory map of CB channels 41..80.
+    void SaveChangesToImage(ImageBlocks& image, const ChData& loaded) const;
 
     // The Get operations return 0, or -1 for a channel outside the table
     // (record left unchanged). The Put operations and ClearRecord return
@@ -231,7 +237,8 @@ public:
     // First record after start that is not enabled and has no receive code;
     // the last record is never offered. 0 if none.
     int NextFree(int start = 0) const;
-    // First enabled group channel that has n among its members; 0 if none.
+    // First group channel in use (an erased record is none) that has n among
+    // its members; 0 if none.
     int GroupOf(int n) const;
 
 private:

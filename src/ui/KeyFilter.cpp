@@ -40,3 +40,13 @@ bool SwallowEnter::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+QValidator::State RuleValidator::validate(QString& input, int& pos) const
+{
+    (void)pos;
+    const std::optional<QString> accepted = rule_(input);
+    if (!accepted)
+        return Invalid;
+    input = *accepted;
+    return Acceptable;
+}

@@ -2,6 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QValidator>
+#include <functional>
+#include <optional>
 
 // Drops the keys a field does not take: a key that types a character not
 // in the allowed set is swallowed (with a beep, if asked); editing keys
@@ -32,4 +35,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Holds a line edit to the texts a rule accepts, typed or pasted: the rule
+// gives the text as it is to be shown (a letter made a capital, say), or
+// none to refuse the change.
+class RuleValidator : public QValidator {
+public:
+    using Rule = std::function<std::optional<QString>(const QString&)>;
+    RuleValidator(Rule rule, QObject* parent) : QValidator(parent), rule_(std::move(rule)) {}
+
+    State validate(QString& input, int& pos) const override;
+
+private:
+    Rule rule_;
 };

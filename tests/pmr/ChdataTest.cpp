@@ -955,3 +955,85 @@ TEST(ChdataTable, HundredTwentyFiveRecordTableLeavesTheLastOneAlone)
         EXPECT_EQ(image[545 + 8 * k + 7], before[545 + 8 * k + 7]) << k;
     }
 }
+
+TEST(ChdataTable, ErasedRecordIsNoGroupForGroupOf)
+{
+    // All 0xFF reads as an 8-member group whose places name channel 37.
+    Image image(2048, 0x00);
+    PutBytes(image, 545, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    ChData table(124);
+    table.LoadFromImage(image.data(), image.size());
+    CH_GROUP_STRUCT g;
+    table.GetGroup(100, g);
+    ASSERT_EQ(g.members[0], 37);
+    EXPECT_EQ(table.GroupOf(37), 0);
+
+    // The same members in a group record in use still count.
+    g.flagsA = 0x80;
+    table.PutGroup(100, g);
+    EXPECT_EQ(table.GroupOf(37), 100);
+}
+
+TEST(ChdataTable, SaveChangesWritesOnlyChangedNames)
+{
+    struct Case {
+        const char* what;
+        int size;
+        int channel;
+        int nameAddress; // first byte of the stored name
+        int nameLength;
+        int tailAddress; // characters 7..11 stored apart, or -1
+    };
+    const Case cases[] = {
+        {"short, channel 5", 2048, 5, 745 + 20, 5, -1},
+        {"extended, channel 5 head", 8192, 5, 2048 + 24, 6, 745 + 20},
+        {"extended, channel 150", 8192, 150, 5152 + 11 * 50 + 5, 6, 5152 + 11 * 50},
+        {"extended, hidden channel 240", 8192, 240, 2882 + 11 * 8 + 5, 6, 2882 + 11 * 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image image(c.size);
+        Pattern(image);
+        // Lower-case letters and 0xFF fill, which a rewrite would change.
+        PutBytes(image, c.nameAddress, {'a', 0xFF, 'b'});
+        ChData loaded(c.size == 2048 ? 124 : 256);
+        loaded.LoadFromImage(image.data(), image.size());
+        ChData table = loaded;
+        Image out = image;
+        EEPROM blocks(out.data(), out.size());
+        table.SaveChangesToImage(blocks, loaded);
+        EXPECT_EQ(out.bytes, image.bytes);
+
+        CH_DATA_STRUCT r = Get(table, c.channel);
+        r.name = QStringLiteral("NEW");
+        table.PutRaw(c.channel, r);
+        table.SaveChangesToImage(blocks, loaded);
+        const std::vector<uint8_t> stored = out.Range(c.nameAddress, 3);
+        EXPECT_EQ(stored, (std::vector<uint8_t>{'N', 'E', 'W'}));
+        auto inName = [&](int a) {
+            return (a >= c.nameAddress && a < c.nameAddress + c.nameLength)
+                || (c.tailAddress >= 0 && a >= c.tailAddress && a < c.tailAddress + 5);
+        };
+        for (int a = 0; a < out.size(); ++a) {
+            if (!inName(a)) {
+                EXPECT_EQ(out[a], image[a]) << "address " << a;
+            }
+        }
+    }
+}
+
+TEST(ChdataTable, SaveChangesNeverWritesShortNameSlot99)
+{
+    Image image(2048);
+    Pattern(image);
+    PutBytes(image, 1240, {0x00, 0x41, 0x00, 0x7F, 0x80});
+    ChData loaded(124);
+    loaded.LoadFromImage(image.data(), image.size());
+    ChData table = loaded;
+    table.ClearRecord(100); // its name becomes empty
+    Image out = image;
+    EEPROM blocks(out.data(), out.size());
+    table.SaveChangesToImage(blocks, loaded);
+    EXPECT_EQ(out.Range(1240, 5), image.Range(1240, 5));
+    EXPECT_EQ(out.Range(545, 8), std::vector<uint8_t>(8, 0x00));
+}
