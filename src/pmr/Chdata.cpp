@@ -459,11 +459,16 @@ bool ChData::IsUsed(int n) const
     if (!InTable(n))
         return false;
     const CH_DATA_STRUCT& r = At(n);
-    const bool erased = r.txCode == 0xFFFF && r.txSubtone == 0xFF && r.rxSubtone == 0xFF && r.flagsA == 0xFF
-        && r.flagsB == 0xFF && (r.rxCode == 0 || r.rxCode == 0xFFFF);
-    if (erased)
+    return !IsErased(n) && ((r.flagsA & ChFlagA::kEnabled) != 0 || r.rxCode != 0);
+}
+
+bool ChData::IsErased(int n) const
+{
+    if (!InTable(n))
         return false;
-    return (r.flagsA & ChFlagA::kEnabled) != 0 || r.rxCode != 0;
+    const CH_DATA_STRUCT& r = At(n);
+    return r.txCode == 0xFFFF && r.txSubtone == 0xFF && r.rxSubtone == 0xFF && r.flagsA == 0xFF && r.flagsB == 0xFF
+        && (r.rxCode == 0 || r.rxCode == 0xFFFF);
 }
 
 bool ChData::IsFree(int n) const

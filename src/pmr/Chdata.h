@@ -225,6 +225,9 @@ public:
     // Enabled or receiving on a frequency, unless the record is erased
     // (transmit code 0xFFFF, bytes 4..7 0xFF, receive code 0 or 0xFFFF).
     bool IsUsed(int n) const;
+    // Erased storage: transmit code 0xFFFF, bytes 4..7 0xFF, receive code 0
+    // or 0xFFFF.
+    bool IsErased(int n) const;
     bool IsFree(int n) const;
     bool IsGroup(int n) const;
     bool IsDisabled(int n) const;

@@ -118,6 +118,7 @@ public:
     EEbuffer& Buffer() { return buffer_; }
     const EEbuffer& Buffer() const { return buffer_; }
     uint8_t* Data() { return bytes_.data(); }
+    std::array<uint8_t, EEbuffer::kImageSize>& Bytes() { return bytes_; }
     const uint8_t* Data() const { return bytes_.data(); }
 
     // The layout flag: true = extended layout.

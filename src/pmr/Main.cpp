@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 #include "platform/ShippedFiles.h"
 #include "platform/WindowMessages.h"
+#include "pmr/Chandata.h"
 #include "pmr/Fileinfo.h"
 #include "radio/Autodetect.h"
 #include "radio/Com_port.h"
@@ -42,6 +43,7 @@ const QSet<QString>& BuiltCommands()
         QStringLiteral("mnuComPort"),     QStringLiteral("mnuAutoDetect"),   QStringLiteral("mnuSetDefaultFilename"),
         QStringLiteral("menuV3FeaturesEn"), QStringLiteral("mnuHelpAbout"), QStringLiteral("mnuHelpRadioSummary"),
         QStringLiteral("mnuFileInfo"),    QStringLiteral("mnuPacketMonitor"), QStringLiteral("mnuCommsMonitor"),
+        QStringLiteral("btnChannel"),     QStringLiteral("mnuChannel"),
     };
     return built;
 }
@@ -108,6 +110,8 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
     connect(ui_->mnuPacketMonitor, &QAction::triggered, this, &Tfrm4100::mnuPacketMonitorClick);
     connect(ui_->mnuCommsMonitor, &QAction::triggered, this, &Tfrm4100::mnuCommsMonitorClick);
     connect(ui_->mnuFileExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui_->btnChannel, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnChannel); });
+    connect(ui_->mnuChannel, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuChannel); });
 
 
     // The program's other windows, created once in this order and kept for
@@ -121,6 +125,7 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
     frmPktMonitor_ = std::make_unique<TfrmPktMonitor>(this);
     frmCommsMonitor_ = std::make_unique<TfrmCommsMonitor>(this);
     frmFileInfo_ = std::make_unique<TfrmFileInfo>(image_, this);
+    frmChannelData_ = std::make_unique<TfrmChannelData>(dialogs_, image_, this);
     transfer_ = std::make_unique<TransferImageOperation>(Deliverable::Pmr, *radio_, transferCancel_, *frmProgress_,
                                                          this);
     programmer_ = std::make_unique<RadioProgrammer>(Deliverable::Pmr, *radio_, image_.Buffer(),
@@ -598,6 +603,30 @@ void Tfrm4100::mnuPacketMonitorClick()
 void Tfrm4100::mnuCommsMonitorClick()
 {
     frmCommsMonitor_->show();
+}
+
+// --- The editors ---
+
+bool Tfrm4100::CheckPmrImage()
+{
+    if (IsPmrImage())
+        return true;
+    ShowMessage(QStringLiteral("Radio config is not for a PMR - please use correct software to make configuration "
+                               "changes"),
+                QStringLiteral("Wrong radio config type"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+    return false;
+}
+
+void Tfrm4100::EditButtonClick(QObject* sender)
+{
+    if (sender == ui_->btnChannel || sender == ui_->mnuChannel) {
+        if (!CheckPmrImage())
+            return;
+        frmChannelData_->SetBand(vhfChassis_);
+        if (frmChannelData_->exec() == QDialog::Accepted)
+            vhfChassis_ = frmChannelData_->Band();
+        SetBandLabel();
+    }
 }
 
 } // namespace pmr

@@ -33,6 +33,8 @@ class Tfrm4100;
 
 namespace pmr {
 
+class TfrmChannelData;
+
 // Main window of ql4100p. It owns, for the whole run, the 8192-byte PMR
 // image with its layout flag and file state, the serial port, the radio
 // session bound to it, and the transfer cancel event.
@@ -77,6 +79,7 @@ public:
     TAboutBox& AboutBox() { return *aboutBox_; }
     TfrmPktMonitor& PacketMonitor() { return *frmPktMonitor_; }
     TfrmCommsMonitor& CommsMonitor() { return *frmCommsMonitor_; }
+    TfrmChannelData& ChannelDataWindow() { return *frmChannelData_; }
 
     // Reads [first, last] of the radio into image, or writes it, behind the
     // modal progress window; true only when every block went through.
@@ -105,6 +108,8 @@ public slots:
     void mnuFileInfoClick();
     void mnuPacketMonitorClick();
     void mnuCommsMonitorClick();
+    // The Edit commands, by the button or menu item that gave them.
+    void EditButtonClick(QObject* sender);
     void Timer1Timer();
 
 protected:
@@ -133,6 +138,8 @@ private:
     void ApplyCommandStates();
     void SetBandLabel();
     bool IsPmrImage() const;
+    // The configuration editors are for PMR images only; says so otherwise.
+    bool CheckPmrImage();
     bool ShowMessage(const QString& text, const QString& caption, Dialogs::Buttons buttons, Dialogs::Icon icon,
                      Dialogs::DefaultButton defaultButton = Dialogs::DefaultButton::Standard);
     Dialogs::FileRequest OpenRequest(const QString& title, const QString& initialPath) const;
@@ -165,6 +172,7 @@ private:
     std::unique_ptr<TfrmPktMonitor> frmPktMonitor_;
     std::unique_ptr<TfrmCommsMonitor> frmCommsMonitor_;
     std::unique_ptr<TfrmFileInfo> frmFileInfo_;
+    std::unique_ptr<TfrmChannelData> frmChannelData_;
     std::unique_ptr<TransferImageOperation> transfer_;
     std::unique_ptr<RadioProgrammer> programmer_;
 };

@@ -1,7 +1,8 @@
 #include "Chanedit.h"
 
-#include "telemetry/UpDown.h"
+#include "ui/UpDown.h"
 #include "ui/Dialogs.h"
+#include "ui/FrequencyKeys.h"
 #include "ui/HelpPanel.h"
 #include "ui_Chanedit.h"
 
@@ -196,28 +197,25 @@ bool TfrmEditChannel::editRxFreqKeyPress(QKeyEvent* key)
 
 bool TfrmEditChannel::FrequencyKeyPress(QLineEdit* field, QKeyEvent* key, bool tx)
 {
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    switch (ClassifyFrequencyKey(key)) {
+    case FrequencyKey::Enter:
         // Enter rewrites the field; it does not press OK.
         if (const std::optional<QString> text = Frequency::Entered(field->text()))
             field->setText(*text);
         return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
+    case FrequencyKey::Up:
+    case FrequencyKey::Down:
         if (tx)
             udTxFreqChangingEx(key->key() == Qt::Key_Up);
         else
             udRxFreqChangingEx(key->key() == Qt::Key_Up);
         return true;
-    default:
+    case FrequencyKey::Drop:
+        return true;
+    case FrequencyKey::Pass:
         break;
     }
-    const QString text = key->text();
-    if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false; // backspace and the other editing keys, shortcuts
-    const QChar c = text.at(0);
-    return !(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.');
+    return false;
 }
 
 FrequencyCodeBits TfrmEditChannel::CodeFor(const QString& text, const QString& shown, FrequencyCodeBits loaded,

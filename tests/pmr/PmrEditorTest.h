@@ -48,7 +48,19 @@ protected:
         return QByteArray(reinterpret_cast<const char*>(bytes_.data()), EEbuffer::kImageSize);
     }
 
-    std::array<uint8_t, EEbuffer::kImageSize> bytes_{};
-    EEbuffer image_{bytes_.data(), EEbuffer::kImageSize};
+    // The layout flag, as a load or a read from the radio sets it.
+    void UseLayout(bool extended)
+    {
+        struct Quiet : PmrImageFrontEnd {
+            bool AskDisableV3Features() override { return true; }
+            bool AskEnableV3Features() override { return true; }
+            void ShowWriteError() override {}
+        } quiet;
+        pmr_.SetV3Features(extended, quiet);
+    }
+
+    PmrImage pmr_;
+    std::array<uint8_t, EEbuffer::kImageSize>& bytes_ = pmr_.Bytes();
+    EEbuffer& image_ = pmr_.Buffer();
     ScriptedDialogs dialogs_;
 };
