@@ -1,5 +1,6 @@
 #include "Chandata.h"
 
+#include "pmr/Cb_opts.h"
 #include "pmr/ChannelRules.h"
 #include "pmr/Chanedit_p.h"
 #include "pmr/Ctcss.h"
@@ -40,6 +41,7 @@ TfrmChannelData::TfrmChannelData(Dialogs& dialogs, PmrImage& image, QWidget* par
     select_ = std::make_unique<TfrmChannelSelect>(this);
     editor_ = std::make_unique<TfrmEditChannel2>(dialogs, this);
     groupEditor_ = std::make_unique<TfrmGrpEdit>(dialogs, this);
+    cbOptions_ = std::make_unique<TfrmCbOptions>(image.Buffer(), this);
 
     QHeaderView* header = ui_->sgChannels->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -435,6 +437,9 @@ void TfrmChannelData::chkEnableCbClick()
 
 void TfrmChannelData::btnCbEditClick()
 {
+    // The CB options go into the image at their OK; this list's Cancel
+    // takes them back with everything else.
+    cbOptions_->exec();
 }
 
 void TfrmChannelData::btnExportClick()

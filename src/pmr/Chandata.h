@@ -11,6 +11,7 @@ class Dialogs;
 class PmrImage;
 class QAction;
 class QMenu;
+class TfrmCbOptions;
 
 namespace Ui {
 class TfrmChannelData;
@@ -38,6 +39,7 @@ public:
     TfrmChannelSelect& TypeWindow() { return *select_; }
     TfrmEditChannel2& ChannelEditor() { return *editor_; }
     TfrmGrpEdit& GroupEditor() { return *groupEditor_; }
+    TfrmCbOptions& CbOptionsWindow() { return *cbOptions_; }
 
     // The band flag, 0 = UHF, 1 = VHF: handed in before showing, taken back
     // after OK (the channel editor may turn it).
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<TfrmChannelSelect> select_;
     std::unique_ptr<TfrmEditChannel2> editor_;
     std::unique_ptr<TfrmGrpEdit> groupEditor_;
+    std::unique_ptr<TfrmCbOptions> cbOptions_;
     QMenu* popup_ = nullptr;
     QAction* mnuPaste_ = nullptr;
 

@@ -1,6 +1,7 @@
 // The PMR channel list, channel type choice, channel editor and group
 // editor on images made here: nested windows driven from inside their own
 // modal loops, the image checked byte by byte.
+#include "pmr/Cb_opts.h"
 #include "pmr/Chandata.h"
 #include "pmr/Chanedit_p.h"
 #include "pmr/ChannelRules.h"
@@ -11,6 +12,7 @@
 #include "PmrEditorTest.h"
 #include "radio/Radiotype.h"
 #include "ui/UpDown.h"
+#include "ui_Cb_opts.h"
 #include "ui_Chandata.h"
 #include "ui_Chanedit_p.h"
 #include "ui_Grpedit.h"
@@ -1070,6 +1072,52 @@ TEST_F(ChannelWindows, EditOfAnUnusedRowAddsThere)
     ASSERT_TRUE(PressListOk());
     EXPECT_TRUE(Table().IsUsed(40));
     EXPECT_TRUE(Table().IsGroup(41));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChannelWindows, CbOptionsStoredFromTheListSurviveItsOkAndGoWithItsCancel)
+{
+    Put(100, Normal(446000000, {}, 0));
+    Put(5, Normal(446000000));
+    bytes_[71] = 0x08;
+    std::fill_n(bytes_.begin() + 1240, 5, 0x00);
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        const QByteArray before = Bytes();
+        auto& f = OpenList();
+        ASSERT_TRUE(f.btnCbEdit->isEnabled());
+        script_.When(list_.CbOptionsWindow(), [this] {
+            // Quiet memory of CB channels 41..80 lives in bytes 1240..1244.
+            list_.CbOptionsWindow().ChannelBox(CbMemory::Quiet, 41)->setChecked(true);
+            list_.CbOptionsWindow().ChannelBox(CbMemory::Quiet, 80)->setChecked(true);
+            list_.CbOptionsWindow().Form().OKBtn->click();
+        });
+        list_.btnCbEditClick();
+        ASSERT_TRUE(Finished());
+        EXPECT_EQ(bytes_[1240], 0x01);
+        EXPECT_EQ(bytes_[1244], 0x80);
+        // Channel 5 edited too, so the table is written back.
+        list_.SelectChannel(5);
+        InEditor([](pmr::TfrmEditChannel2&, Ui::TfrmEditChannel2& f) {
+            f.chkOsMem->click();
+            f.OKBtn->click();
+        });
+        list_.btnEditChannelClick();
+        ASSERT_TRUE(Finished());
+        if (ok) {
+            ASSERT_TRUE(PressListOk());
+            EXPECT_EQ(bytes_[1240], 0x01);
+            EXPECT_EQ(bytes_[1244], 0x80);
+            EXPECT_TRUE(Get(5).flagsB & ChFlagB::kOpenScan);
+            std::fill_n(bytes_.begin() + 1240, 5, 0x00);
+        } else {
+            ASSERT_TRUE(CloseWithoutOk(list_, f.CancelBtn, CloseWay::CancelButton));
+            EXPECT_EQ(Bytes(), before);
+        }
+    }
 }
 
 } // namespace
