@@ -44,7 +44,6 @@ TfrmChannelData::TfrmChannelData(Dialogs& dialogs, PmrImage& image, QWidget* par
     cbOptions_ = std::make_unique<TfrmCbOptions>(image.Buffer(), this);
 
     QHeaderView* header = ui_->sgChannels->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setStretchLastSection(false);
     ui_->sgChannels->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -207,6 +206,9 @@ void TfrmChannelData::Refresh()
             selected = row;
         }
     }
+    // Sized once after filling: sizing to contents while 256 rows go in
+    // would measure every column again for each cell.
+    grid->resizeColumnsToContents();
     grid->setUpdatesEnabled(true);
     grid->setCurrentCell(selected, 0);
     grid->selectRow(selected);

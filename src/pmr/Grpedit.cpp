@@ -15,7 +15,6 @@ TfrmGrpEdit::TfrmGrpEdit(Dialogs& dialogs, QWidget* parent)
 {
     ui_->setupUi(this);
     for (QTableWidget* grid : {ui_->sgGroupList, ui_->sgMACList}) {
-        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         grid->horizontalHeader()->setStretchLastSection(true);
     }
     ui_->txtChannelAlpha->setValidator(new RuleValidator(
@@ -116,6 +115,7 @@ void TfrmGrpEdit::FillGrid(QTableWidget* grid, const QList<int>& channels)
             grid->setItem(row, column, new QTableWidgetItem(cells[column]));
         ++row;
     }
+    grid->resizeColumnsToContents();
     if (!channels.isEmpty())
         grid->selectRow(0);
 }
