@@ -1121,3 +1121,90 @@ TEST_F(ChannelWindows, CbOptionsStoredFromTheListSurviveItsOkAndGoWithItsCancel)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChannelWindows, UntouchedEditorsOnRandomImagesChangeOnlyWhatTheyNormalise)
+{
+    // The channel editor clears flags A bits 4 and 5, shows a subtone it
+    // does not know as "OFF" and stores that, and stores no name when the
+    // name is only spaces; the group editor stores what it shows.
+    for (unsigned seed : {11u, 12u, 13u, 14u}) {
+        SCOPED_TRACE(seed);
+        UseRandom(seed);
+        UseLayout(seed % 2 == 0);
+        bytes_[RadioIdent::kHardwareAddress] = 0x00;
+        bytes_[71] &= ~0x08;
+        ChData t = Table();
+        // Well-formed groups in both forms.
+        CH_GROUP_STRUCT g6 = Group({1, 2, 3, 101});
+        g6.name = QStringLiteral("G6");
+        CH_GROUP_STRUCT g8 = Group({4, 37, 5}, true);
+        g8.flagsA |= ChFlagA::kSignalVote | ChFlagA::kLowPower;
+        g8.flagsB = ChFlagB::kQuiet | 0x01;
+        t.PutGroup(20, g6);
+        t.PutGroup(21, g8);
+        for (int n = 1; n <= 5; ++n) {
+            CH_DATA_STRUCT r;
+            t.GetRaw(n, r);
+            r.flagsA = static_cast<uint8_t>((r.flagsA | ChFlagA::kEnabled) & ~ChFlagA::kGroup);
+            t.PutRaw(n, r);
+        }
+        t.SaveToImage(image_);
+        if (!pmr_.V3Features()) {
+            for (int k = 0; k < 25; ++k)
+                bytes_[545 + 8 * k + 6] &= ~0x01;
+        }
+        for (int n : {1, 2, 3, 20, 21}) {
+            SCOPED_TRACE(n);
+            const ChData loaded = Table();
+            ChData expected = loaded;
+            if (!loaded.IsGroup(n)) {
+                CH_DATA_STRUCT r;
+                expected.GetRaw(n, r);
+                r.flagsA &= static_cast<uint8_t>(~0x30);
+                for (uint8_t* subtone : {&r.txSubtone, &r.rxSubtone})
+                    if (*subtone > kSubtoneLastDcs)
+                        *subtone = kSubtoneOff;
+                if (!ChannelRules::HasName(r.name))
+                    r.name.clear();
+                expected.PutRaw(n, r);
+            }
+            std::array<uint8_t, EEbuffer::kImageSize> want = bytes_;
+            EEbuffer wanted(want.data());
+            expected.SaveChangesToImage(wanted, loaded);
+
+            OpenList();
+            ASSERT_TRUE(list_.SelectChannel(n));
+            if (loaded.IsGroup(n)) {
+                InGroupEditor([](pmr::TfrmGrpEdit&, Ui::TfrmGrpEdit& f) { f.OKBtn->click(); });
+            } else {
+                InEditor([](pmr::TfrmEditChannel2&, Ui::TfrmEditChannel2& f) { f.OKBtn->click(); });
+            }
+            list_.btnEditChannelClick();
+            ASSERT_TRUE(Finished());
+            ASSERT_TRUE(PressListOk());
+            EXPECT_TRUE(dialogs_.messages.isEmpty());
+            for (int a = 0; a < EEbuffer::kImageSize; ++a)
+                ASSERT_EQ(bytes_[a], want[a]) << "address " << a;
+        }
+    }
+}
+
+TEST_F(ChannelWindows, ShortLayoutHiddenChannelsStayEditableWithCbOn)
+{
+    bytes_[71] = 0x08;
+    Put(110, Normal(446000000, {}, 0));
+    OpenList();
+    ASSERT_TRUE(list_.SelectChannel(110));
+    InEditor([](pmr::TfrmEditChannel2& w, Ui::TfrmEditChannel2& f) {
+        EXPECT_EQ(w.Channel(), 110);
+        f.CancelBtn->click();
+    });
+    list_.btnEditChannelClick();
+    ASSERT_TRUE(Finished());
+    EXPECT_TRUE(dialogs_.messages.isEmpty());
+    list_.reject();
+}
+
+} // namespace
