@@ -69,6 +69,9 @@ struct ImportCounts {
 // taken as the radio shows it (lower-case letters in capitals), at most 5
 // (short layout) or 11 characters; a group's members are normal channels
 // in use after the import that the form can name, at most 6 or 8.
+// The table goes back into its image with ChData::SaveChangesToImage and
+// the table as it was loaded, so that only the names that changed are
+// written.
 bool Import(ChData& table, bool cbOn, const QByteArray& csv, QString* error, ImportCounts* counts = nullptr);
 
 } // namespace ChannelCsv
