@@ -8,9 +8,12 @@
 #include "platform/PortNames.h"
 #include "platform/Settings.h"
 #include "platform/WindowMessages.h"
+#include "pmr/ChannelCsv.h"
+#include "pmr/ChannelRules.h"
 #include "pmr/Eeprom.h"
 #include "radio/Programmer.h"
 #include "radio/Radio.h"
+#include "radio/Radiotype.h"
 #include "radio/Summary.h"
 #include "radio/Transfer.h"
 #include "telemetry/Eeprom.h"
@@ -826,6 +829,156 @@ int Info(const CliOptions& options, Console& console)
     return CliExit::Done;
 }
 
+// ---- channels ------------------------------------------------------------
+
+// A PMR programming file with its channel table: 2048 bytes (the short
+// layout) or 8192 (the extended one), radio type 2 at address 50.
+struct PmrChannelFile {
+    static constexpr int kCbAddress = 71; // bit 3: the Australian CB channels are on
+    static constexpr int kCbOn = 0x08;
+
+    QByteArray bytes;
+
+    bool Read(const QString& path, QString& error)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = ReadErrorText(path, file.errorString());
+            return false;
+        }
+        const qint64 size = file.size();
+        bytes = file.read(PmrLayout::kExtendedSize + 1);
+        if (bytes.size() != qMin<qint64>(size, PmrLayout::kExtendedSize + 1)) {
+            error = ReadErrorText(path, file.errorString());
+            return false;
+        }
+        if (size != PmrLayout::kShortSize && size != PmrLayout::kExtendedSize) {
+            error = ReadErrorText(path, QStringLiteral("%1 bytes; a ql4100p file holds 2048 or 8192").arg(size));
+            return false;
+        }
+        const int type = Byte(RadioIdent::kRadioTypeAddress);
+        if (type != RadioIdent::kTypePmr) {
+            error = ReadErrorText(path, QStringLiteral("not a PMR configuration: radio type %1 at address %2, not %3")
+                                            .arg(type)
+                                            .arg(RadioIdent::kRadioTypeAddress)
+                                            .arg(RadioIdent::kTypePmr));
+            return false;
+        }
+        return true;
+    }
+
+    int Byte(int address) const { return static_cast<uint8_t>(bytes[address]); }
+    int Size() const { return static_cast<int>(bytes.size()); }
+    bool CbOn() const { return (Byte(kCbAddress) & kCbOn) != 0; }
+
+    // The table as the channel list shows it: the file's layout, the band
+    // of its hardware.
+    ChData Table() const
+    {
+        const ChLayout layout = Size() == PmrLayout::kExtendedSize ? ChLayout::Extended : ChLayout::Short;
+        ChData table(ChannelRules::TableSize(layout), layout);
+        const bool vhf = IsVhf(DecodeHardware(Deliverable::Pmr, Byte(RadioIdent::kHardwareAddress)));
+        table.SetBand(vhf ? ChBand::Vhf : ChBand::Uhf);
+        table.LoadFromImage(reinterpret_cast<const uint8_t*>(bytes.constData()), Size());
+        return table;
+    }
+};
+
+// Writes bytes to a file through a temporary beside it: a failed write
+// leaves the file as it was.
+bool SaveBytes(const QString& path, const QByteArray& bytes, QString& reason)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+int ChannelsExport(const CliOptions& options, Console& console)
+{
+    PmrChannelFile file;
+    QString error;
+    if (!file.Read(options.file, error)) {
+        console.Err(error);
+        return CliExit::Failed;
+    }
+    const ChData table = file.Table();
+    const QByteArray csv = ChannelCsv::Export(table, file.CbOn()).toUtf8();
+    QString reason;
+    if (options.output.isEmpty() || options.output == QLatin1String("-")) {
+        if (!console.OutBytes(csv, reason)) {
+            console.Err(FileErrorText(PmrImageText::kWriteError, QStringLiteral("standard output"), reason));
+            return CliExit::Failed;
+        }
+        return CliExit::Done;
+    }
+    if (!SaveBytes(options.output, csv, reason)) {
+        console.Err(FileErrorText(PmrImageText::kWriteError, options.output, reason));
+        return CliExit::Failed;
+    }
+    int rows = 0;
+    for (int n = 1; n <= table.Count(); ++n)
+        if (table.IsUsed(n) && !ChannelRules::IsReservedCbSlot(table.Layout(), file.CbOn(), n))
+            ++rows;
+    console.Out(QStringLiteral("Saved %1 (%2 row%3)")
+                    .arg(options.output)
+                    .arg(rows)
+                    .arg(rows == 1 ? QString() : QStringLiteral("s")));
+    return CliExit::Done;
+}
+
+int ChannelsImport(const CliOptions& options, Console& console)
+{
+    PmrChannelFile file;
+    QString error;
+    if (!file.Read(options.file, error)) {
+        console.Err(error);
+        return CliExit::Failed;
+    }
+    QFile csvFile(options.csvFile);
+    if (!csvFile.open(QIODevice::ReadOnly)) {
+        console.Err(ReadErrorText(options.csvFile, csvFile.errorString()));
+        return CliExit::Failed;
+    }
+    const QByteArray csv = csvFile.readAll();
+    if (csvFile.error() != QFileDevice::NoError) {
+        console.Err(ReadErrorText(options.csvFile, csvFile.errorString()));
+        return CliExit::Failed;
+    }
+
+    const bool toStandardOutput = options.output == QLatin1String("-");
+    const QString target = toStandardOutput ? QStringLiteral("standard output") : options.output;
+    const ChData loaded = file.Table();
+    ChData table = loaded;
+    ChannelCsv::ImportCounts counts;
+    if (!ChannelCsv::Import(table, file.CbOn(), csv, &error, &counts)) {
+        console.Err(options.csvFile + QStringLiteral(": ") + error);
+        console.Err(QStringLiteral("Nothing written to ") + target);
+        return CliExit::Failed;
+    }
+    QByteArray bytes = file.bytes;
+    EEbuffer image(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+    table.SaveChangesToImage(image, loaded);
+    QString reason;
+    const bool saved = toStandardOutput ? console.OutBytes(bytes, reason)
+                                        : SaveImageBlocks(image, image.Size(), options.output, &reason);
+    if (!saved) {
+        console.Err(FileErrorText(PmrImageText::kWriteError, target, reason));
+        return CliExit::Failed;
+    }
+    const QString line = QStringLiteral("%1 %2 (%3 bytes): %4 changed, %5 added, %6 deleted, %7 as they were")
+                             .arg(toStandardOutput ? QStringLiteral("Written to") : QStringLiteral("Saved"), target)
+                             .arg(bytes.size())
+                             .arg(counts.changed)
+                             .arg(counts.added)
+                             .arg(counts.deleted)
+                             .arg(counts.unchanged);
+    toStandardOutput ? console.Err(line) : console.Out(line);
+    return CliExit::Done;
+}
+
 int Ports(const CliOptions& options, Console& console)
 {
     int found = 0;
@@ -964,6 +1117,10 @@ int RunCliCommand(const CliOptions& options, Console& console, InterruptWatch& i
         return Flash(options, console, interrupt);
     if (c == QLatin1String("info"))
         return Info(options, console);
+    if (c == QLatin1String("channels export"))
+        return ChannelsExport(options, console);
+    if (c == QLatin1String("channels import"))
+        return ChannelsImport(options, console);
     if (c == QLatin1String("ports"))
         return Ports(options, console);
     return CliExit::Usage;

@@ -81,11 +81,63 @@ bool IsHelp(const CLI::App* app, const CLI::Option* option)
     return option == app->get_help_ptr();
 }
 
+std::vector<const CLI::App*> Subcommands(const CLI::App* app)
+{
+    return app->get_subcommands(std::function<bool(const CLI::App*)>());
+}
+
+// A command as the user names it: "read", or "channels export" for a
+// command within a command.
+QString CommandName(const CLI::App* command)
+{
+    QString name = Q(command->get_name());
+    for (const CLI::App* p = command->get_parent(); p && p->get_parent(); p = p->get_parent())
+        name = Q(p->get_name()) + QLatin1Char(' ') + name;
+    return name;
+}
+
+// The commands that do something, in --help's order: each command, and
+// in place of one that holds commands ("channels"), those.
+std::vector<const CLI::App*> Leaves(const CLI::App* root)
+{
+    std::vector<const CLI::App*> leaves;
+    for (const CLI::App* c : Subcommands(root)) {
+        const std::vector<const CLI::App*> inner = Subcommands(c);
+        if (inner.empty())
+            leaves.push_back(c);
+        else
+            leaves.insert(leaves.end(), inner.begin(), inner.end());
+    }
+    return leaves;
+}
+
+// "export or import": the commands within a command.
+QString InnerNames(const CLI::App* group)
+{
+    QStringList names;
+    for (const CLI::App* c : Subcommands(group))
+        names << Q(c->get_name());
+    return names.join(QStringLiteral(" or "));
+}
+
+// What a command says when its files are not all there: "write needs one
+// file", "channels import needs FILE.mem and IN.csv".
+QString FilesNeeded(const CLI::App* command)
+{
+    QStringList files;
+    for (const CLI::Option* o : command->get_options())
+        if (o->get_positional())
+            files << OptionUse(o);
+    if (files.size() <= 1)
+        return QStringLiteral("%1 needs one file").arg(CommandName(command));
+    return QStringLiteral("%1 needs %2").arg(CommandName(command), Enumerate(files));
+}
+
 // A command as the user types it: its FILE, the options it needs, then
 // those it may take in brackets: "flash FILE.mot [--baud ...] [--verify]".
 QString Synopsis(const CLI::App* command)
 {
-    QString text = Q(command->get_name());
+    QString text = CommandName(command);
     QString optional;
     for (const CLI::Option* o : command->get_options()) {
         if (IsHelp(command, o))
@@ -128,9 +180,18 @@ public:
             text += QStringLiteral("Usage: ") + Q(root->get_name()) + Globals(root) +
                     QStringLiteral(" COMMAND [ARGS]\n");
             text += Q(root->get_description()) + QStringLiteral("\n\nCommands:\n");
-            for (const CLI::App* c : root->get_subcommands(std::function<bool(const CLI::App*)>()))
+            for (const CLI::App* c : Leaves(root))
                 text += HelpLine(Synopsis(c), Q(c->get_description()));
             text += QStringLiteral("\nOptions:\n") + Options(root);
+        } else if (!Subcommands(app).empty()) {
+            // A command that holds commands: those.
+            text += QStringLiteral("Usage: ") + Q(root->get_name()) + QStringLiteral(" [OPTIONS] ") + CommandName(app) +
+                    QLatin1Char(' ') + InnerNames(app).replace(QStringLiteral(" or "), QStringLiteral("|")) +
+                    QStringLiteral(" [ARGS]\n");
+            text += Q(app->get_description()) + QStringLiteral("\n\nCommands:\n");
+            for (const CLI::App* c : Subcommands(app))
+                text += HelpLine(Synopsis(c), Q(c->get_description()));
+            text += QStringLiteral("\nOptions of every command (before or after it):\n") + Options(root, false);
         } else {
             text += QStringLiteral("Usage: ") + Q(root->get_name()) + QStringLiteral(" [OPTIONS] ") + Synopsis(app) +
                     QLatin1Char('\n');
@@ -209,6 +270,7 @@ const CommandShape kCommands[] = {
      "(service adapter fitted); --voice adds a voice\n"
      "identification recording (ql4100 radios only)"},
     {"info", "FILE.mem", "the programming file", "radio type, hardware model, layout and size of a file"},
+    {"channels", nullptr, nullptr, "the channel table of a PMR programming file as CSV"},
     {"ports", nullptr, nullptr, "each COM number that has a device here, with its path"},
 };
 
@@ -230,18 +292,24 @@ private:
     bool Finish(CliOptions& options, QString& error);
     QString MisplacedOption(const QString& name, const CLI::App* command) const;
     QString HelpTopic() const;
-    // The command given, if any. CLI11 does not list a command that follows
-    // "--" among those parsed, but parses it all the same.
+    // The command given, if any: within "channels" the one given there, if
+    // any. CLI11 does not list a command that follows "--" among those
+    // parsed, but parses it all the same.
     const CLI::App* Command() const
     {
-        for (const CLI::App* c : app_.get_subcommands(std::function<bool(const CLI::App*)>()))
-            if (c->count() > 0)
-                return c;
+        for (const CLI::App* c : Subcommands(&app_)) {
+            if (c->count() == 0)
+                continue;
+            for (const CLI::App* inner : Subcommands(c))
+                if (inner->count() > 0)
+                    return inner;
+            return c;
+        }
         return nullptr;
     }
 
     CLI::App app_{"Programs QL4100 family radios from the command line.", "ql41"};
-    std::string port_, device_, program_, output_, file_, voice_;
+    std::string port_, device_, program_, output_, file_, csv_, voice_;
     int baud_ = 9600;
     bool yes_ = false;
     bool verify_ = false;
@@ -329,6 +397,35 @@ CommandLine::CommandLine()
                 ->check(Check([](const QString& text) {
                     return text.isEmpty() ? QStringLiteral("-o needs a file name") : QString();
                 }));
+        } else if (name == QLatin1String("channels")) {
+            const auto fileName = Check([](const QString& text) {
+                return text.isEmpty() ? QStringLiteral("-o needs a file name") : QString();
+            });
+            CLI::App* out = command->add_subcommand("export", "the channel table of FILE.mem as CSV, a row for each\n"
+                                                              "channel and group in use (without -o: to standard\n"
+                                                              "output)");
+            out->add_option("file", file_, "the PMR programming file")->type_name("FILE.mem")->required();
+            out->add_option("-o", output_, "the file the table goes to; -o - or no -o writes it\n"
+                                           "to standard output")
+                ->type_name("OUT.csv")
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                ->check(fileName);
+            CLI::App* in = command->add_subcommand("import", "FILE.mem with the channel table of IN.csv, saved as\n"
+                                                             "OUT.mem; a row it refuses is named, and nothing is\n"
+                                                             "written");
+            in->add_option("file", file_, "the PMR programming file the table goes into")
+                ->type_name("FILE.mem")
+                ->required();
+            in->add_option("csv", csv_, "the channel table, with the columns channels export\nwrites")
+                ->type_name("IN.csv")
+                ->required();
+            in->add_option("-o", output_, "the file the changed configuration goes to (FILE.mem\n"
+                                          "itself only when named); -o - writes it to standard\n"
+                                          "output")
+                ->type_name("OUT.mem")
+                ->required()
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                ->check(fileName);
         } else if (name == QLatin1String("flash")) {
             command->add_option("--baud", baud_, "the line's rate while the pages go")
                 ->type_name("9600|19200|38400|57600")
@@ -379,8 +476,9 @@ QString CommandLine::HelpTopic() const
 {
     if (app_.get_help_ptr()->count() > 0)
         return QString();
-    if (const CLI::App* c = Command(); c && c->get_help_ptr()->count() > 0)
-        return Q(c->get_name());
+    for (const CLI::App* c = Command(); c && c->get_parent(); c = c->get_parent())
+        if (c->get_help_ptr()->count() > 0)
+            return CommandName(c);
     return QString();
 }
 
@@ -397,9 +495,8 @@ QString CommandLine::Reason(const CLI::ParseError& e) const
         if (const CLI::App* c = Command())
             for (const CLI::Option* o : c->get_options())
                 if (o->get_required() && o->count() == 0)
-                    return o->get_positional()
-                               ? QStringLiteral("%1 needs one file").arg(Q(c->get_name()))
-                               : QStringLiteral("%1 needs %2").arg(Q(c->get_name()), OptionUse(o));
+                    return o->get_positional() ? FilesNeeded(c)
+                                               : QStringLiteral("%1 needs %2").arg(CommandName(c), OptionUse(o));
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
         // CLI11 names the option first: "--port: 1 required COMn|auto
@@ -421,21 +518,21 @@ QString CommandLine::MisplacedOption(const QString& name, const CLI::App* comman
     const std::string wanted = name.toStdString();
     const auto owners = [this](const std::string& option) {
         QStringList names;
-        for (const CLI::App* c : app_.get_subcommands(std::function<bool(const CLI::App*)>())) {
+        for (const CLI::App* c : Leaves(&app_)) {
             const CLI::Option* o = c->get_option_no_throw(option);
             if (o && !o->get_positional() && !IsHelp(c, o))
-                names << Q(c->get_name());
+                names << CommandName(c);
         }
         return names;
     };
     const QStringList commands = owners(wanted);
     if (commands.isEmpty())
         return QString();
-    if (command && commands.contains(Q(command->get_name())))
-        return QStringLiteral("%1 must follow %2").arg(name, Q(command->get_name()));
+    if (command && commands.contains(CommandName(command)))
+        return QStringLiteral("%1 must follow %2").arg(name, CommandName(command));
     // Named with the other options that go with the same commands.
     QStringList together;
-    for (const CLI::App* c : app_.get_subcommands(std::function<bool(const CLI::App*)>()))
+    for (const CLI::App* c : Leaves(&app_))
         for (const CLI::Option* o : c->get_options()) {
             const QString option = OptionNames(o);
             if (!o->get_positional() && !IsHelp(c, o) && !together.contains(option) &&
@@ -473,14 +570,19 @@ QString CommandLine::LeftOver() const
     if (!command)
         return QStringLiteral("no command given");
     // After "--" CLI11 may take a second command; to ql41 it is an argument.
-    for (const CLI::App* c : app_.get_subcommands(std::function<bool(const CLI::App*)>()))
-        if (c != command && c->count() > 0)
+    const CLI::App* top = command;
+    while (top->get_parent() && top->get_parent()->get_parent())
+        top = top->get_parent();
+    for (const CLI::App* c : Subcommands(&app_))
+        if (c != top && c->count() > 0)
             after << Q(c->get_name());
-    if (!after.isEmpty())
-        return command->get_option_no_throw("file")
-                   ? QStringLiteral("%1 needs one file").arg(Q(command->get_name()))
-                   : QStringLiteral("%1 takes no file argument").arg(Q(command->get_name()));
-    return QString();
+    if (after.isEmpty())
+        return QString();
+    if (!Subcommands(command).empty())
+        return QStringLiteral("%1 takes %2, not '%3'").arg(CommandName(command), InnerNames(command), after.first());
+    return command->get_option_no_throw("file")
+               ? FilesNeeded(command)
+               : QStringLiteral("%1 takes no file argument").arg(CommandName(command));
 }
 
 bool CommandLine::Finish(CliOptions& options, QString& error)
@@ -489,11 +591,16 @@ bool CommandLine::Finish(CliOptions& options, QString& error)
     if (!error.isEmpty())
         return false;
     const CLI::App* command = Command();
-    options.command = Q(command->get_name());
+    if (!Subcommands(command).empty()) {
+        error = QStringLiteral("%1 needs %2").arg(CommandName(command), InnerNames(command));
+        return false;
+    }
+    options.command = CommandName(command);
     if (command->get_option_no_throw("file")) {
         options.file = Q(file_);
-        if (options.file.isEmpty()) {
-            error = QStringLiteral("%1 needs one file").arg(options.command);
+        options.csvFile = Q(csv_);
+        if (options.file.isEmpty() || (command->get_option_no_throw("csv") && options.csvFile.isEmpty())) {
+            error = FilesNeeded(command);
             return false;
         }
     }
@@ -536,9 +643,13 @@ bool CommandLine::Finish(CliOptions& options, QString& error)
 QString CommandLine::Help(const QString& command) const
 {
     if (!command.isEmpty())
-        for (const CLI::App* c : app_.get_subcommands(std::function<bool(const CLI::App*)>()))
-            if (Q(c->get_name()) == command)
+        for (const CLI::App* c : Subcommands(&app_)) {
+            if (CommandName(c) == command)
                 return Q(c->help());
+            for (const CLI::App* inner : Subcommands(c))
+                if (CommandName(inner) == command)
+                    return Q(inner->help());
+        }
     return Q(app_.help());
 }
 

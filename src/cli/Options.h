@@ -24,9 +24,11 @@ struct CliOptions {
     bool version = false; // --version
     QString helpCommand; // the command whose --help was asked; empty: ql41's own
 
-    QString command; // ident, read, write, verify, flash, info or ports
-    QString file;    // the FILE argument of write, verify, flash and info
-    QString output;  // read -o FILE
+    QString command; // ident, read, write, verify, flash, info, "channels export",
+                     // "channels import" or ports
+    QString file;    // the FILE argument of write, verify, flash, info and channels
+    QString csvFile; // channels import: the IN.csv argument
+    QString output;  // read, channels export and channels import: -o FILE
     int baud = 9600; // flash --baud
     bool verify = false; // write or flash --verify: read back and compare
     QString voiceFile;

@@ -6,6 +6,10 @@
 #include "platform/PortNames.h"
 #include "platform/SerialDevice.h"
 #include "platform/Settings.h"
+#include "pmr/ChannelCsv.h"
+#include "pmr/ChannelRules.h"
+#include "pmr/Chdata.h"
+#include "pmr/Ctcss.h"
 #include "radio/Programmer.h"
 #include "radio/Radiotype.h"
 #include "telemetry/Eeprom.h"
@@ -130,6 +134,36 @@ TEST(CliOptions, AcceptedCommandLines)
              EXPECT_EQ(o.command, "info");
              EXPECT_EQ(o.file, "-");
          }},
+        {{"channels", "export", "a.mem"},
+         [](const CliOptions& o) {
+             EXPECT_EQ(o.command, "channels export");
+             EXPECT_EQ(o.file, "a.mem");
+             EXPECT_TRUE(o.output.isEmpty());
+         }},
+        {{"channels", "export", "a.mem", "-o", "a.csv"}, [](const CliOptions& o) { EXPECT_EQ(o.output, "a.csv"); }},
+        {{"channels", "import", "a.mem", "a.csv", "-o", "b.mem", "--yes"},
+         [](const CliOptions& o) {
+             EXPECT_EQ(o.command, "channels import");
+             EXPECT_EQ(o.file, "a.mem");
+             EXPECT_EQ(o.csvFile, "a.csv");
+             EXPECT_EQ(o.output, "b.mem");
+             EXPECT_TRUE(o.yes);
+         }},
+        {{"channels", "import", "-o", "b.mem", "a.mem", "a.csv"},
+         [](const CliOptions& o) {
+             EXPECT_EQ(o.file, "a.mem");
+             EXPECT_EQ(o.csvFile, "a.csv");
+         }},
+        {{"channels", "export", "--help"},
+         [](const CliOptions& o) {
+             EXPECT_TRUE(o.help);
+             EXPECT_EQ(o.helpCommand, "channels export");
+         }},
+        {{"channels", "--help"},
+         [](const CliOptions& o) {
+             EXPECT_TRUE(o.help);
+             EXPECT_EQ(o.helpCommand, "channels");
+         }},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -160,7 +194,7 @@ TEST(CliOptions, UsageErrors)
         {{"flash", "a.mot", "--baud", "115200"}, "--baud takes 9600, 19200, 38400 or 57600, not '115200'"},
         {{"write", "a.mem", "--baud", "9600"}, "--baud and --voice are for flash only"},
         {{"verify", "a.mem", "--verify"}, "--verify is for write and flash only"},
-        {{"ident", "-o", "x.mem"}, "-o is for read only"},
+        {{"ident", "-o", "x.mem"}, "-o is for read, channels export and channels import only"},
         {{"--port", "auto", "flash", "a.mot"},
          "flash needs --port COMn or --device: a radio in its boot loader cannot be found with --port auto"},
         {{"--program", "pmr", "flash", "a.mot", "--voice", "v.wav"},
@@ -189,6 +223,17 @@ TEST(CliOptions, UsageErrors)
         {{"--baud", "9600", "flash", "a.mot"}, "--baud must follow flash"},
         {{"ident", "-x"}, "unknown option '-x'"},
         {{"--frob=1", "ident"}, "unknown option '--frob=1'"},
+        {{"channels"}, "channels needs export or import"},
+        {{"channels", "list"}, "channels takes export or import, not 'list'"},
+        {{"channels", "export"}, "channels export needs one file"},
+        {{"channels", "export", "a.mem", "b.csv"}, "channels export needs one file"},
+        {{"channels", "import", "a.mem"}, "channels import needs FILE.mem and IN.csv"},
+        {{"channels", "import", "a.mem", "a.csv", "b.csv", "-o", "b.mem"}, "channels import needs FILE.mem and IN.csv"},
+        {{"channels", "import", "a.mem", "a.csv"}, "channels import needs -o OUT.mem"},
+        {{"channels", "import", "a.mem", "a.csv", "-o", ""}, "-o needs a file name"},
+        {{"-o", "a.csv", "channels", "export", "a.mem"}, "-o must follow channels export"},
+        {{"channels", "export", "a.mem", "--verify"}, "--verify is for write and flash only"},
+        {{"export", "a.mem"}, "unknown command 'export'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -1167,7 +1212,8 @@ TEST(CliUsage, UsageErrorsExitTwoAndHelpDocumentsTheCommands)
     for (const char* word : {"ident", "read -o FILE.mem", "write FILE.mem", "verify FILE.mem", "flash FILE.mot",
                              "--baud 9600|19200|38400|57600", "--verify", "--voice FILE.wav", "info FILE.mem",
                              "ports", "--port COMn", "--port auto", "--device PATH", "--program telemetry|pmr",
-                             "--yes"})
+                             "--yes", "channels export FILE.mem [-o OUT.csv]",
+                             "channels import FILE.mem IN.csv -o OUT.mem"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(word))) << word;
 }
 
@@ -1196,6 +1242,9 @@ TEST(CliUsage, EachCommandHasItsOwnHelp)
          {"Usage: ql41 [OPTIONS] flash FILE.mot [--baud 9600|19200|38400|57600] [--verify] [--voice FILE.wav]\n",
           "FILE.mot", "--baud 9600|19200|38400|57600", "--verify", "--voice FILE.wav", "--device PATH"}},
         {{"--port", "COM2", "info", "--help"}, {"Usage: ql41 [OPTIONS] info FILE.mem\n", "--program telemetry|pmr"}},
+        {{"channels", "import", "-h"},
+         {"Usage: ql41 [OPTIONS] channels import FILE.mem IN.csv -o OUT.mem\n", "FILE.mem", "IN.csv", "-o OUT.mem"}},
+        {{"channels", "export", "--help"}, {"Usage: ql41 [OPTIONS] channels export FILE.mem [-o OUT.csv]\n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -1206,6 +1255,12 @@ TEST(CliUsage, EachCommandHasItsOwnHelp)
             EXPECT_TRUE(r.out.contains(word)) << word.toStdString() << "\n" << r.out.toStdString();
         EXPECT_FALSE(r.out.contains("Commands:"));
     }
+    // The command that holds commands lists them.
+    const CliResult r = RunCli({"channels", "--help"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* word : {"Usage: ql41 [OPTIONS] channels export|import [ARGS]\n", "Commands:\n",
+                             "channels export FILE.mem [-o OUT.csv]", "channels import FILE.mem IN.csv -o OUT.mem"})
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(word))) << word << "\n" << r.out.toStdString();
 }
 
 // ---- flash -----------------------------------------------------------------
@@ -1318,6 +1373,205 @@ TEST_F(Cli, FlashFailuresExitOne)
         EXPECT_EQ(empty.err, "File: No data for the radio in this file\n");
         EXPECT_TRUE(sim->WireReceived().empty());
         EXPECT_FALSE(sim->Erased());
+    }
+}
+
+// ---- channels as CSV ---------------------------------------------------------
+
+// A PMR programming file with channels, groups and hidden channels in use:
+// 2048 bytes (short layout) or 8192 (extended), a pattern elsewhere. hardware:
+// the byte at address 40 (0x40: a VHF radio).
+QByteArray PmrChannelImage(int size, int hardware, bool cbOn = false)
+{
+    QByteArray bytes = Pattern(size, 9);
+    bytes[RadioIdent::kRadioTypeAddress] = static_cast<char>(RadioIdent::kTypePmr);
+    bytes[RadioIdent::kHardwareAddress] = static_cast<char>(hardware);
+    bytes[71] = static_cast<char>(cbOn ? 0x08 : 0x00);
+    const ChLayout layout = size == 8192 ? ChLayout::Extended : ChLayout::Short;
+    const ChBand band = hardware == 0x40 ? ChBand::Vhf : ChBand::Uhf;
+    ChData table(ChannelRules::TableSize(layout), layout);
+    table.SetBand(band);
+    for (int n = 1; n <= table.Count(); ++n) {
+        CH_NORMAL_STRUCT c;
+        if (n % 3 == 0 && n < FirstHiddenChannel(layout))
+            continue; // free
+        c.rxFrequency = (band == ChBand::Vhf ? 150000000u : 450000000u) + 12500u * static_cast<uint32_t>(n);
+        c.txFrequency = n % 5 ? c.rxFrequency : 0;
+        c.txSubtone = n % 160;
+        c.rxSubtone = kSubtoneOff;
+        c.flagsA = n < FirstHiddenChannel(layout) ? ChFlagA::kEnabled : 0;
+        c.flagsB = static_cast<uint8_t>(n % 128);
+        if (!ChannelRules::IsShortHidden(layout, n))
+            c.name = QStringLiteral("CH%1").arg(n);
+        table.PutNormal(n, c);
+    }
+    CH_GROUP_STRUCT g;
+    g.members = {1, 2, 4, 0, 0, 0, 0, 0};
+    g.flagsA = ChFlagA::kEightMembers | ChFlagA::kSignalVote;
+    g.name = "ALL";
+    table.PutGroup(3, g);
+    table.SaveToImage(reinterpret_cast<uint8_t*>(bytes.data()), size);
+    return bytes;
+}
+
+TEST_F(Cli, ChannelsExportAndImportGiveBackTheFileByteForByte)
+{
+    const struct {
+        const char* name;
+        QByteArray image;
+        int rows;
+    } cases[] = {
+        {"short UHF", PmrChannelImage(2048, 0x00), 67 + 25},
+        {"extended VHF", PmrChannelImage(8192, 0x40), 155 + 25},
+        {"extended UHF, CB on", PmrChannelImage(8192, 0x00, true), 155 + 25 - 53},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteFile(Path("p.mem"), c.image));
+
+        // To standard output, and to a file.
+        const CliResult out = RunCli({"channels", "export", Path("p.mem")});
+        EXPECT_EQ(out.code, 0) << out.err.toStdString();
+        EXPECT_TRUE(out.err.isEmpty()) << out.err.toStdString();
+        EXPECT_TRUE(out.out.startsWith("Channel,Kind,Name,TX MHz,RX MHz,"));
+        EXPECT_TRUE(out.out.contains("\r\n3,group,ALL,,,,,,,N,N,,,,N,N,,,,1 2 4,8,Signal\r\n"));
+        EXPECT_EQ(out.out.count("\r\n"), c.rows + 1);
+        const CliResult saved = RunCli({"channels", "export", Path("p.mem"), "-o", Path("p.csv")});
+        EXPECT_EQ(saved.code, 0) << saved.err.toStdString();
+        EXPECT_EQ(saved.out, QStringLiteral("Saved %1 (%2 rows)\n").arg(Path("p.csv")).arg(c.rows));
+        EXPECT_EQ(ReadFile(Path("p.csv")), out.outBytes);
+
+        const CliResult back = RunCli({"channels", "import", Path("p.mem"), Path("p.csv"), "-o", Path("q.mem")});
+        EXPECT_EQ(back.code, 0) << back.err.toStdString();
+        EXPECT_EQ(back.out, QStringLiteral("Saved %1 (%2 bytes): 0 changed, 0 added, 0 deleted, %3 as they were\n")
+                                .arg(Path("q.mem"))
+                                .arg(c.image.size())
+                                .arg(c.rows));
+        EXPECT_EQ(ReadFile(Path("q.mem")), c.image);
+        EXPECT_EQ(ReadFile(Path("p.mem")), c.image);
+    }
+}
+
+TEST_F(Cli, ChannelsImportWritesTheEditedTable)
+{
+    const QByteArray image = PmrChannelImage(2048, 0x00);
+    ASSERT_TRUE(WriteFile(Path("p.mem"), image));
+    ASSERT_EQ(RunCli({"channels", "export", Path("p.mem"), "-o", Path("p.csv")}).code, 0);
+    QByteArray csv = ReadFile(Path("p.csv"));
+    // Channel 1 renamed and on another frequency; channel 2 gone; channel 6
+    // new; the group without channel 2.
+    csv.replace("1,channel,CH1,450.01250,450.01250,", "1,channel,one,\"446,00625\",450.01250,");
+    csv.replace("\r\n2,channel,CH2,", "\r\n#2,channel,CH2,");
+    csv.replace(",1 2 4,8,", ",1 4 6,8,");
+    csv += "6,channel,SIX,,470,,,y,,,,,,,,,,,,,,\r\n";
+    const int removed = static_cast<int>(csv.indexOf("#2,"));
+    csv.remove(removed, csv.indexOf("\r\n", removed) + 2 - removed);
+    ASSERT_TRUE(WriteFile(Path("edited.csv"), csv));
+
+    const CliResult r = RunCli({"channels", "import", Path("p.mem"), Path("edited.csv"), "-o", Path("q.mem")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.endsWith("(2048 bytes): 2 changed, 1 added, 1 deleted, 89 as they were\n")) << r.out.toStdString();
+    const QByteArray written = ReadFile(Path("q.mem"));
+    ASSERT_EQ(written.size(), 2048);
+    ChData table(124, ChLayout::Short);
+    table.LoadFromImage(reinterpret_cast<const uint8_t*>(written.constData()), 2048);
+    CH_NORMAL_STRUCT one;
+    table.GetNormal(1, one);
+    EXPECT_EQ(one.name, "ONE");
+    EXPECT_EQ(one.txFrequency, 446006250u);
+    EXPECT_EQ(one.rxFrequency, 450012500u);
+    EXPECT_FALSE(table.IsUsed(2));
+    CH_NORMAL_STRUCT six;
+    table.GetNormal(6, six);
+    EXPECT_EQ(six.name, "SIX");
+    EXPECT_EQ(six.rxFrequency, 470000000u);
+    EXPECT_EQ(six.txFrequency, 0u);
+    EXPECT_EQ(six.txSubtone, kSubtoneOff);
+    EXPECT_EQ(six.flagsA, ChFlagA::kEnabled);
+    CH_GROUP_STRUCT g;
+    table.GetGroup(3, g);
+    EXPECT_EQ(g.members, (std::array<int32_t, 8>{1, 4, 6, 0, 0, 0, 0, 0}));
+    // Nothing else moved: the records of 1, 2, 3 and 6 and the names of 1,
+    // 2 and 6 are all that differ.
+    QList<int> differing;
+    for (int a = 0; a < 2048; ++a)
+        if (written[a] != image[a])
+            differing << a;
+    for (int a : differing) {
+        const bool record = a >= ChAddr::kRecords && a < ChAddr::kRecords + 6 * 8 &&
+                            QList<int>{0, 1, 2, 5}.contains((a - ChAddr::kRecords) / 8);
+        const bool name = a >= ChAddr::kNameSlots && a < ChAddr::kNameSlots + 6 * 5 &&
+                          QList<int>{0, 1, 5}.contains((a - ChAddr::kNameSlots) / 5);
+        EXPECT_TRUE(record || name) << a;
+    }
+}
+
+TEST_F(Cli, ChannelsImportThatRefusesARowWritesNothing)
+{
+    const QByteArray image = PmrChannelImage(8192, 0x00);
+    ASSERT_TRUE(WriteFile(Path("p.mem"), image));
+    ASSERT_EQ(RunCli({"channels", "export", Path("p.mem"), "-o", Path("p.csv")}).code, 0);
+    QByteArray csv = ReadFile(Path("p.csv"));
+    csv.replace("\r\n4,channel,CH4,450.05000,", "\r\n4,channel,CH4,600,");
+    ASSERT_TRUE(WriteFile(Path("bad.csv"), csv));
+
+    CliResult r = RunCli({"channels", "import", Path("p.mem"), Path("bad.csv"), "-o", Path("q.mem")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, Path("bad.csv") + ": Row 5: TX MHz: 600 MHz is above 550 MHz\nNothing written to " +
+                         Path("q.mem") + "\n");
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Path("q.mem")));
+    // Onto the file itself: it stays as it was.
+    r = RunCli({"channels", "import", Path("p.mem"), Path("bad.csv"), "-o", Path("p.mem")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(ReadFile(Path("p.mem")), image);
+    // Named, it is the one written.
+    r = RunCli({"channels", "import", Path("p.mem"), Path("p.csv"), "-o", Path("p.mem")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadFile(Path("p.mem")), image);
+    // To standard output: the image's bytes alone.
+    r = RunCli({"channels", "import", Path("p.mem"), Path("p.csv"), "-o", "-"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.outBytes, image);
+    EXPECT_TRUE(r.err.startsWith("Written to standard output (8192 bytes): 0 changed")) << r.err.toStdString();
+}
+
+TEST_F(Cli, ChannelsTakeOnlyPmrProgrammingFiles)
+{
+    QByteArray telemetry = PmrChannelImage(2048, 0x00);
+    telemetry[RadioIdent::kRadioTypeAddress] = 0;
+    ASSERT_TRUE(WriteFile(Path("t.mem"), telemetry));
+    ASSERT_TRUE(WriteFile(Path("odd.mem"), PmrChannelImage(8192, 0x00).left(3000)));
+    ASSERT_TRUE(WriteFile(Path("p.mem"), PmrChannelImage(2048, 0x00)));
+    ASSERT_TRUE(WriteFile(Path("p.csv"), "Channel,Kind\r\n"));
+    const struct {
+        QStringList args;
+        QString err;
+    } cases[] = {
+        {{"channels", "export", Path("t.mem")},
+         "There is a problem reading the file: " + Path("t.mem") +
+             " (not a PMR configuration: radio type 0 at address 50, not 2)\n"},
+        {{"channels", "import", Path("t.mem"), Path("p.csv"), "-o", Path("q.mem")},
+         "There is a problem reading the file: " + Path("t.mem") +
+             " (not a PMR configuration: radio type 0 at address 50, not 2)\n"},
+        {{"channels", "export", Path("odd.mem")},
+         "There is a problem reading the file: " + Path("odd.mem") + " (3000 bytes; a ql4100p file holds 2048 or "
+                                                                     "8192)\n"},
+        {{"channels", "export", Path("none.mem")},
+         "There is a problem reading the file: " + Path("none.mem") + " (No such file or directory)\n"},
+        {{"channels", "import", Path("p.mem"), Path("none.csv"), "-o", Path("q.mem")},
+         "There is a problem reading the file: " + Path("none.csv") + " (No such file or directory)\n"},
+        {{"channels", "import", Path("p.mem"), Path("p.csv"), "-o", Path("q.mem")},
+         Path("p.csv") + ": Row 1: no Name column (the first row names the columns)\nNothing written to " +
+             Path("q.mem") + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliResult r = RunCli(c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Path("q.mem")));
     }
 }
 
