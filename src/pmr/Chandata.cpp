@@ -1,6 +1,7 @@
 #include "Chandata.h"
 
 #include "pmr/Cb_opts.h"
+#include "pmr/ChannelCsv.h"
 #include "pmr/ChannelRules.h"
 #include "pmr/Chanedit_p.h"
 #include "pmr/Ctcss.h"
@@ -11,8 +12,10 @@
 #include "ui/Dialogs.h"
 #include "ui_Chandata.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSaveFile>
 #include <QShowEvent>
 
 namespace pmr {
@@ -444,12 +447,59 @@ void TfrmChannelData::btnCbEditClick()
     cbOptions_->exec();
 }
 
+Dialogs::FileRequest TfrmChannelData::CsvRequest(const QString& title) const
+{
+    Dialogs::FileRequest r;
+    r.title = title;
+    r.filter = QStringLiteral("Comma Separated Values (*.csv)|*.csv|All Files (*.*)|*.*");
+    r.defaultExtension = QStringLiteral("*.csv");
+    return r;
+}
+
 void TfrmChannelData::btnExportClick()
 {
+    if (!table_)
+        return;
+    Dialogs::FileRequest request = CsvRequest(QStringLiteral("Export Channels"));
+    request.confirmOverwrite = true;
+    const QString fileName = dialogs_.SaveFile(this, request);
+    if (fileName.isEmpty())
+        return;
+    QSaveFile file(fileName);
+    const QByteArray text = ChannelCsv::Export(*table_, CbOn()).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        Warn(QStringLiteral("There is a problem writing the file"), QStringLiteral("File Error"));
 }
 
 void TfrmChannelData::btnImportClick()
 {
+    if (!table_)
+        return;
+    Dialogs::FileRequest request = CsvRequest(QStringLiteral("Import Channels"));
+    request.mustExist = true;
+    const QString fileName = dialogs_.OpenFile(this, request);
+    if (fileName.isEmpty())
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Warn(QStringLiteral("There is a problem reading the file"), QStringLiteral("File Error"));
+        return;
+    }
+    // Into the list's table only: the image changes at OK, like any edit.
+    QString error;
+    ChannelCsv::ImportCounts counts;
+    if (!ChannelCsv::Import(*table_, CbOn(), file.readAll(), &error, &counts)) {
+        Warn(error, QStringLiteral("Import Channels"));
+        return;
+    }
+    Refresh();
+    dialogs_.Message(this,
+                     QStringLiteral("%1 channels added, %2 changed, %3 deleted, %4 unchanged.")
+                         .arg(counts.added)
+                         .arg(counts.changed)
+                         .arg(counts.deleted)
+                         .arg(counts.unchanged),
+                     QStringLiteral("Import Channels"), Dialogs::Buttons::Ok, Dialogs::Icon::Information);
 }
 
 void TfrmChannelData::OKBtnClick()

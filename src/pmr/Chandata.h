@@ -2,12 +2,12 @@
 
 #include "pmr/Chdata.h"
 #include "radio/ImageSnapshot.h"
+#include "ui/Dialogs.h"
 
 #include <QDialog>
 #include <memory>
 #include <optional>
 
-class Dialogs;
 class PmrImage;
 class QAction;
 class QMenu;
@@ -85,6 +85,7 @@ private:
     bool NoSpareChannels();
     bool Warn(const QString& text, const QString& caption);
     bool Ask(const QString& text, const QString& caption, bool question);
+    Dialogs::FileRequest CsvRequest(const QString& title) const;
 
     Dialogs& dialogs_;
     PmrImage& image_;

@@ -18,7 +18,9 @@
 #include "ui_Grpedit.h"
 #include "ui_Sel_ch.h"
 
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -1204,6 +1206,78 @@ TEST_F(ChannelWindows, ShortLayoutHiddenChannelsStayEditableWithCbOn)
     list_.btnEditChannelClick();
     ASSERT_TRUE(Finished());
     EXPECT_TRUE(dialogs_.messages.isEmpty());
+    list_.reject();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChannelWindows, ExportAndImportFromTheList)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("channels.csv"));
+    Put(1, Normal(446006250, QStringLiteral("ONE")));
+    Put(2, Normal(446100000, QStringLiteral("TWO")));
+    PutGroupAt(3, Group({1, 2}));
+    const QByteArray before = Bytes();
+
+    OpenList();
+    dialogs_.ChooseFile(path);
+    list_.btnExportClick();
+    ASSERT_EQ(dialogs_.fileDialogs.size(), 1);
+    EXPECT_TRUE(dialogs_.fileDialogs[0].save);
+    EXPECT_TRUE(dialogs_.fileDialogs[0].request.confirmOverwrite);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray csv = f.readAll();
+    f.close();
+    EXPECT_TRUE(csv.startsWith("Channel,Kind,Name,"));
+    EXPECT_TRUE(csv.contains("\r\n1,channel,ONE,446.00625,446.00625,"));
+
+    // Channel 2 renamed in a spreadsheet, and imported.
+    csv.replace(",TWO,", ",NEW,");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(csv);
+    f.close();
+    dialogs_.ChooseFile(path);
+    list_.btnImportClick();
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("0 channels added, 1 changed, 0 deleted, 2 unchanged."));
+    EXPECT_EQ(Row(1)[1], QStringLiteral("NEW"));
+    EXPECT_EQ(Bytes(), before); // nothing reaches the image before OK
+    ASSERT_TRUE(PressListOk());
+    EXPECT_EQ(Get(2).name, QStringLiteral("NEW"));
+    EXPECT_EQ(Get(1).name, QStringLiteral("ONE"));
+}
+
+TEST_F(ChannelWindows, RefusedImportLeavesTheList)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("bad.csv"));
+    Put(1, Normal(446006250, QStringLiteral("ONE")));
+    OpenList();
+    dialogs_.ChooseFile(path);
+    list_.btnExportClick();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray csv = f.readAll();
+    csv.replace("446.00625,446.00625", "600,446.00625");
+    f.resize(0);
+    f.write(csv);
+    f.close();
+    dialogs_.ChooseFile(path);
+    list_.btnImportClick();
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_TRUE(dialogs_.messages[0].text.startsWith(QStringLiteral("Row 2: TX MHz"))) << dialogs_.messages[0].text.toStdString();
+    EXPECT_EQ(dialogs_.messages[0].icon, Icon::Warning);
+    EXPECT_EQ(Row(0)[2], QStringLiteral("446.00625"));
+    // A file that cannot be read says so.
+    dialogs_.ChooseFile(dir.filePath(QStringLiteral("missing.csv")));
+    list_.btnImportClick();
+    EXPECT_EQ(dialogs_.messages.back().text, QStringLiteral("There is a problem reading the file"));
     list_.reject();
 }
 
