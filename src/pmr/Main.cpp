@@ -8,6 +8,7 @@
 #include "platform/WindowMessages.h"
 #include "pmr/Chandata.h"
 #include "pmr/Fileinfo.h"
+#include "pmr/Selcall.h"
 #include "radio/Autodetect.h"
 #include "radio/Com_port.h"
 #include "radio/Fw_version.h"
@@ -43,7 +44,8 @@ const QSet<QString>& BuiltCommands()
         QStringLiteral("mnuComPort"),     QStringLiteral("mnuAutoDetect"),   QStringLiteral("mnuSetDefaultFilename"),
         QStringLiteral("menuV3FeaturesEn"), QStringLiteral("mnuHelpAbout"), QStringLiteral("mnuHelpRadioSummary"),
         QStringLiteral("mnuFileInfo"),    QStringLiteral("mnuPacketMonitor"), QStringLiteral("mnuCommsMonitor"),
-        QStringLiteral("btnChannel"),     QStringLiteral("mnuChannel"),
+        QStringLiteral("btnChannel"),     QStringLiteral("mnuChannel"),      QStringLiteral("btnSelcall"),
+        QStringLiteral("mnuSelcall"),
     };
     return built;
 }
@@ -112,6 +114,8 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
     connect(ui_->mnuFileExit, &QAction::triggered, this, &QWidget::close);
     connect(ui_->btnChannel, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnChannel); });
     connect(ui_->mnuChannel, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuChannel); });
+    connect(ui_->btnSelcall, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnSelcall); });
+    connect(ui_->mnuSelcall, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuSelcall); });
 
 
     // The program's other windows, created once in this order and kept for
@@ -126,6 +130,7 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
     frmCommsMonitor_ = std::make_unique<TfrmCommsMonitor>(this);
     frmFileInfo_ = std::make_unique<TfrmFileInfo>(image_, this);
     frmChannelData_ = std::make_unique<TfrmChannelData>(dialogs_, image_, this);
+    frmSelcall_ = std::make_unique<TfrmSelcall>(dialogs_, image_, this);
     transfer_ = std::make_unique<TransferImageOperation>(Deliverable::Pmr, *radio_, transferCancel_, *frmProgress_,
                                                          this);
     programmer_ = std::make_unique<RadioProgrammer>(Deliverable::Pmr, *radio_, image_.Buffer(),
@@ -626,6 +631,9 @@ void Tfrm4100::EditButtonClick(QObject* sender)
         if (frmChannelData_->exec() == QDialog::Accepted)
             vhfChassis_ = frmChannelData_->Band();
         SetBandLabel();
+    } else if (sender == ui_->btnSelcall || sender == ui_->mnuSelcall) {
+        if (CheckPmrImage())
+            frmSelcall_->exec();
     }
 }
 

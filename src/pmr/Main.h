@@ -34,6 +34,7 @@ class Tfrm4100;
 namespace pmr {
 
 class TfrmChannelData;
+class TfrmSelcall;
 
 // Main window of ql4100p. It owns, for the whole run, the 8192-byte PMR
 // image with its layout flag and file state, the serial port, the radio
@@ -80,6 +81,7 @@ public:
     TfrmPktMonitor& PacketMonitor() { return *frmPktMonitor_; }
     TfrmCommsMonitor& CommsMonitor() { return *frmCommsMonitor_; }
     TfrmChannelData& ChannelDataWindow() { return *frmChannelData_; }
+    TfrmSelcall& SelcallWindow() { return *frmSelcall_; }
 
     // Reads [first, last] of the radio into image, or writes it, behind the
     // modal progress window; true only when every block went through.
@@ -173,6 +175,7 @@ private:
     std::unique_ptr<TfrmCommsMonitor> frmCommsMonitor_;
     std::unique_ptr<TfrmFileInfo> frmFileInfo_;
     std::unique_ptr<TfrmChannelData> frmChannelData_;
+    std::unique_ptr<TfrmSelcall> frmSelcall_;
     std::unique_ptr<TransferImageOperation> transfer_;
     std::unique_ptr<RadioProgrammer> programmer_;
 };

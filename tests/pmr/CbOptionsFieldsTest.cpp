@@ -2,7 +2,7 @@
 // codes, the flags of 79, and what a store may write.
 #include "pmr/CbOptionsFields.h"
 
-#include "../telemetry/TestImage.h"
+#include "FieldChecks.h"
 
 #include <array>
 #include <bit>
@@ -40,14 +40,8 @@ Image RandomCbImage(unsigned seed)
 
 ::testing::AssertionResult OnlyOwnedBitsChanged(const Image& before, const Image& after)
 {
-    const std::vector<int> owned = OwnedBits({&CbOptionsFieldTable()}, EEbuffer::kImageSize);
-    std::ostringstream stray;
-    for (size_t a = 0; a < before.bytes.size(); ++a)
-        if (const int bits = (before.bytes[a] ^ after.bytes[a]) & ~owned[a])
-            stray << " address " << a << " bits 0x" << std::hex << bits << std::dec;
-    if (stray.str().empty())
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "written outside the field table:" << stray.str();
+    return ::OnlyOwnedBitsChanged(before.bytes.data(), after.bytes.data(), EEbuffer::kImageSize,
+                                {&CbOptionsFieldTable()});
 }
 
 const char* MemoryName(CbMemory memory)

@@ -759,7 +759,8 @@ TEST_F(ChannelWindows, NamesTakeOnlyWhatTheRadioShows)
     list_.SelectChannel(5);
     InEditor([](pmr::TfrmEditChannel2&, Ui::TfrmEditChannel2& f) {
         EXPECT_FALSE(f.chkAlphaTagEnabled->isChecked()); // 11 spaces
-        Type(f.txtChannelAlpha, QStringLiteral("ab\xC3\xA9,c"));
+        f.txtChannelAlpha->clear();
+        TypeText(f.txtChannelAlpha, QString::fromUtf8("ab\xC3\xA9,c"));
         EXPECT_EQ(f.txtChannelAlpha->text(), QStringLiteral("ABC"));
         // Pasted text goes through the same rule.
         f.txtChannelAlpha->clear();

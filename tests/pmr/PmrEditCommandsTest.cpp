@@ -3,6 +3,7 @@
 #include "PmrMainFixture.h"
 #include "pmr/Chandata.h"
 #include "pmr/ChannelRules.h"
+#include "pmr/Selcall.h"
 #include "ui_Chandata.h"
 #include "ui_Main.h"
 
@@ -17,21 +18,42 @@ protected:
     ModalScript script_;
 };
 
-TEST_F(PmrEditCommands, ChannelDataRefusesAConfigurationThatIsNotAPmrs)
+TEST_F(PmrEditCommands, EditorsRefuseAConfigurationThatIsNotAPmrs)
 {
     WriteFile(QStringLiteral("def41p.mem"), MakeImage(2048));
     pmr::Tfrm4100& w = Start();
-    ASSERT_TRUE(w.Form().btnChannel->isEnabled());
-    for (int type : {0, 1, 3}) {
-        w.Buffer().SetByte(50, type);
-        dialogs_.messages.clear();
-        w.Form().mnuChannel->trigger();
-        ASSERT_EQ(dialogs_.messages.size(), 1);
-        EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("Radio config is not for a PMR - please use correct "
-                                                            "software to make configuration changes"));
-        EXPECT_EQ(dialogs_.messages[0].caption, QStringLiteral("Wrong radio config type"));
-        EXPECT_EQ(dialogs_.messages[0].icon, Dialogs::Icon::Warning);
-        EXPECT_FALSE(w.ChannelDataWindow().isVisible());
+    struct Command {
+        QPushButton* button;
+        QAction* item;
+        QDialog* window;
+    };
+    const Command commands[] = {
+        {w.Form().btnChannel, w.Form().mnuChannel, &w.ChannelDataWindow()},
+        {w.Form().btnSelcall, w.Form().mnuSelcall, &w.SelcallWindow()},
+    };
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        ASSERT_TRUE(c.button->isEnabled());
+        ASSERT_TRUE(c.item->isEnabled());
+        for (int type : {0, 1, 3}) {
+            w.Buffer().SetByte(50, type);
+            dialogs_.messages.clear();
+            if (type == 1)
+                c.button->click();
+            else
+                c.item->trigger();
+            ASSERT_EQ(dialogs_.messages.size(), 1);
+            EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral("Radio config is not for a PMR - please use correct "
+                                                                "software to make configuration changes"));
+            EXPECT_EQ(dialogs_.messages[0].caption, QStringLiteral("Wrong radio config type"));
+            EXPECT_EQ(dialogs_.messages[0].icon, Dialogs::Icon::Warning);
+            EXPECT_FALSE(c.window->isVisible());
+        }
+        // A PMR image opens the window.
+        w.Buffer().SetByte(50, 2);
+        script_.When(*c.window, [&c] { c.window->reject(); });
+        c.item->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return script_.Done(); }, 5000));
     }
 }
 

@@ -3,7 +3,10 @@
 // Opening a modal editor window without blocking, pressing its OK and
 // closing it every other way, for the editor tests of both programs.
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -44,6 +47,19 @@ inline ::testing::AssertionResult CloseWithoutOk(QDialog& window, QAbstractButto
     if (window.result() != QDialog::Rejected)
         return ::testing::AssertionFailure() << CloseWayName(way) << " did not reject the window";
     return ::testing::AssertionSuccess();
+}
+
+// Types each character as a key press, also those QTest has no key for
+// (letters outside ASCII, as a keyboard layout types them).
+inline void TypeText(QWidget* widget, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c.unicode() < 128 ? QKeySequence(QString(c))[0].key() : Qt::Key_unknown,
+                        Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
 }
 
 struct EditorWindow {

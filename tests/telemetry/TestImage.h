@@ -3,6 +3,7 @@
 // Images for the field and editor tests of ql4100: the factory image,
 // random ones, and the check that a store wrote only what its field tables
 // own.
+#include "FieldChecks.h"
 #include "telemetry/Eeprom.h"
 #include "telemetry/FieldTable.h"
 
@@ -60,47 +61,5 @@ inline TestImage RandomImage(unsigned seed)
 inline ::testing::AssertionResult OnlyOwnedBitsChanged(const TestImage& before, const TestImage& after,
                                                        const std::vector<const FieldTable*>& tables)
 {
-    const std::vector<int> owned = OwnedBits(tables, EEPROM::kImageSize);
-    std::ostringstream stray;
-    for (size_t a = 0; a < before.bytes.size(); ++a) {
-        const int bits = (before.bytes[a] ^ after.bytes[a]) & ~owned[a];
-        if (bits)
-            stray << " address " << a << " bits 0x" << std::hex << bits << std::dec;
-    }
-    if (stray.str().empty())
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "written outside the field tables:" << stray.str();
-}
-
-// Success when every field has a unique lower-case name without blanks and
-// bits of its own, no bit owned by two fields except at the addresses
-// given as shared. (Values the editors always write are a field without a
-// control.)
-inline ::testing::AssertionResult WellFormedFieldTable(const FieldTable& table,
-                                                       const std::vector<int>& shared = {})
-{
-    std::ostringstream problems;
-    std::vector<QString> names;
-    std::vector<std::pair<int, int>> owned; // address, mask
-    for (const FieldInfo& f : table) {
-        const std::string name = f.name.toStdString();
-        if (std::find(names.begin(), names.end(), f.name) != names.end())
-            problems << " " << name << " twice;";
-        names.push_back(f.name);
-        if (f.name != f.name.toLower() || f.name.contains(QLatin1Char(' ')) || f.name.isEmpty())
-            problems << " " << name << " is not a lower-case name;";
-        if (f.bits.empty())
-            problems << " " << name << " owns no bits;";
-        for (const FieldBits& b : f.bits) {
-            if (std::find(shared.begin(), shared.end(), b.address) != shared.end())
-                continue;
-            for (const auto& [address, mask] : owned)
-                if (address == b.address && (mask & b.mask))
-                    problems << " " << name << " shares bits of address " << address << ";";
-            owned.emplace_back(b.address, b.mask);
-        }
-    }
-    if (problems.str().empty())
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << problems.str();
+    return OnlyOwnedBitsChanged(before.bytes.data(), after.bytes.data(), EEPROM::kImageSize, tables);
 }
