@@ -7,6 +7,7 @@
 #include "pmr/Ctcss.h"
 #include "pmr/Eeprom.h"
 #include "pmr/Grpedit.h"
+#include "pmr/Mactimer.h"
 #include "pmr/Sel_ch.h"
 #include "radio/Radiotype.h"
 #include "ui/Dialogs.h"
@@ -45,6 +46,7 @@ TfrmChannelData::TfrmChannelData(Dialogs& dialogs, PmrImage& image, QWidget* par
     editor_ = std::make_unique<TfrmEditChannel2>(dialogs, this);
     groupEditor_ = std::make_unique<TfrmGrpEdit>(dialogs, this);
     cbOptions_ = std::make_unique<TfrmCbOptions>(image.Buffer(), this);
+    macTimers_ = std::make_unique<TfrmMacTimers>(image, this);
 
     QHeaderView* header = ui_->sgChannels->horizontalHeader();
     header->setStretchLastSection(false);
@@ -82,8 +84,9 @@ TfrmChannelData::TfrmChannelData(Dialogs& dialogs, PmrImage& image, QWidget* par
     connect(ui_->btnImport, &QPushButton::clicked, this, &TfrmChannelData::btnImportClick);
     connect(ui_->OKBtn, &QPushButton::clicked, this, &TfrmChannelData::OKBtnClick);
     connect(ui_->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    // The group timers come with the radio options.
-    ui_->btnMacTimers->setEnabled(false);
+    // Like the CB options, the timers go into the image at their OK and
+    // this list's Cancel takes them back.
+    connect(ui_->btnMacTimers, &QPushButton::clicked, this, [this] { macTimers_->exec(); });
 }
 
 TfrmChannelData::~TfrmChannelData() = default;

@@ -22,6 +22,7 @@ namespace pmr {
 class TfrmChannelSelect;
 class TfrmEditChannel2;
 class TfrmGrpEdit;
+class TfrmMacTimers;
 
 // "Channel Data": the PMR radio's channels and group channels in a list, to
 // add, edit, copy, move and delete, with the CB and global busy lockout
@@ -40,6 +41,7 @@ public:
     TfrmEditChannel2& ChannelEditor() { return *editor_; }
     TfrmGrpEdit& GroupEditor() { return *groupEditor_; }
     TfrmCbOptions& CbOptionsWindow() { return *cbOptions_; }
+    TfrmMacTimers& MacTimersWindow() { return *macTimers_; }
 
     // The band flag, 0 = UHF, 1 = VHF: handed in before showing, taken back
     // after OK (the channel editor may turn it).
@@ -94,6 +96,7 @@ private:
     std::unique_ptr<TfrmEditChannel2> editor_;
     std::unique_ptr<TfrmGrpEdit> groupEditor_;
     std::unique_ptr<TfrmCbOptions> cbOptions_;
+    std::unique_ptr<TfrmMacTimers> macTimers_;
     QMenu* popup_ = nullptr;
     QAction* mnuPaste_ = nullptr;
 

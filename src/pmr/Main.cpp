@@ -7,7 +7,9 @@
 #include "platform/ShippedFiles.h"
 #include "platform/WindowMessages.h"
 #include "pmr/Chandata.h"
+#include "pmr/Codeword.h"
 #include "pmr/Fileinfo.h"
+#include "pmr/Options.h"
 #include "pmr/Selcall.h"
 #include "radio/Autodetect.h"
 #include "radio/Com_port.h"
@@ -45,7 +47,8 @@ const QSet<QString>& BuiltCommands()
         QStringLiteral("menuV3FeaturesEn"), QStringLiteral("mnuHelpAbout"), QStringLiteral("mnuHelpRadioSummary"),
         QStringLiteral("mnuFileInfo"),    QStringLiteral("mnuPacketMonitor"), QStringLiteral("mnuCommsMonitor"),
         QStringLiteral("btnChannel"),     QStringLiteral("mnuChannel"),      QStringLiteral("btnSelcall"),
-        QStringLiteral("mnuSelcall"),
+        QStringLiteral("mnuSelcall"),     QStringLiteral("btnOptions"),      QStringLiteral("mnuOptions"),
+        QStringLiteral("btnEditCodeWord"), QStringLiteral("mnuEditCodeWord"),
     };
     return built;
 }
@@ -116,6 +119,10 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
     connect(ui_->mnuChannel, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuChannel); });
     connect(ui_->btnSelcall, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnSelcall); });
     connect(ui_->mnuSelcall, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuSelcall); });
+    connect(ui_->btnOptions, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnOptions); });
+    connect(ui_->mnuOptions, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuOptions); });
+    connect(ui_->btnEditCodeWord, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnEditCodeWord); });
+    connect(ui_->mnuEditCodeWord, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuEditCodeWord); });
 
 
     // The program's other windows, created once in this order and kept for
@@ -131,6 +138,8 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
     frmFileInfo_ = std::make_unique<TfrmFileInfo>(image_, this);
     frmChannelData_ = std::make_unique<TfrmChannelData>(dialogs_, image_, this);
     frmSelcall_ = std::make_unique<TfrmSelcall>(dialogs_, image_, this);
+    frmOptions_ = std::make_unique<TfrmOptions>(dialogs_, image_, this);
+    frmCodeWord_ = std::make_unique<TfrmCodeWord>(image_, this);
     transfer_ = std::make_unique<TransferImageOperation>(Deliverable::Pmr, *radio_, transferCancel_, *frmProgress_,
                                                          this);
     programmer_ = std::make_unique<RadioProgrammer>(Deliverable::Pmr, *radio_, image_.Buffer(),
@@ -634,6 +643,12 @@ void Tfrm4100::EditButtonClick(QObject* sender)
     } else if (sender == ui_->btnSelcall || sender == ui_->mnuSelcall) {
         if (CheckPmrImage())
             frmSelcall_->exec();
+    } else if (sender == ui_->btnOptions || sender == ui_->mnuOptions) {
+        if (CheckPmrImage())
+            frmOptions_->exec();
+    } else if (sender == ui_->btnEditCodeWord || sender == ui_->mnuEditCodeWord) {
+        if (CheckPmrImage())
+            frmCodeWord_->exec();
     }
 }
 

@@ -35,6 +35,8 @@ namespace pmr {
 
 class TfrmChannelData;
 class TfrmSelcall;
+class TfrmOptions;
+class TfrmCodeWord;
 
 // Main window of ql4100p. It owns, for the whole run, the 8192-byte PMR
 // image with its layout flag and file state, the serial port, the radio
@@ -82,6 +84,8 @@ public:
     TfrmCommsMonitor& CommsMonitor() { return *frmCommsMonitor_; }
     TfrmChannelData& ChannelDataWindow() { return *frmChannelData_; }
     TfrmSelcall& SelcallWindow() { return *frmSelcall_; }
+    TfrmOptions& OptionsWindow() { return *frmOptions_; }
+    TfrmCodeWord& CodeWordWindow() { return *frmCodeWord_; }
 
     // Reads [first, last] of the radio into image, or writes it, behind the
     // modal progress window; true only when every block went through.
@@ -176,6 +180,8 @@ private:
     std::unique_ptr<TfrmFileInfo> frmFileInfo_;
     std::unique_ptr<TfrmChannelData> frmChannelData_;
     std::unique_ptr<TfrmSelcall> frmSelcall_;
+    std::unique_ptr<TfrmOptions> frmOptions_;
+    std::unique_ptr<TfrmCodeWord> frmCodeWord_;
     std::unique_ptr<TransferImageOperation> transfer_;
     std::unique_ptr<RadioProgrammer> programmer_;
 };

@@ -1,6 +1,7 @@
 #include "Selcall.h"
 
 #include "pmr/Eeprom.h"
+#include "pmr/Page.h"
 #include "pmr/Selc_mem.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpPanel.h"
@@ -17,6 +18,7 @@ TfrmSelcall::TfrmSelcall(Dialogs& dialogs, PmrImage& image, QWidget* parent)
 {
     ui_->setupUi(this);
     idents_ = std::make_unique<TfrmSelcallIdents>(dialogs, image, this);
+    pageAlarm_ = std::make_unique<TfrmPageAlarm>(image, *ui_->chkAlarmInEnable, *ui_->chkPageEnabled, this);
     help_ = new HelpPanel(ui_->HelpText, this);
     FormCreate();
 }
@@ -47,10 +49,9 @@ void TfrmSelcall::FormCreate()
     for (QScrollBar* bar : {ui_->hsbBeepDuration, ui_->hsbLeadInDelay, ui_->hsbPttLeadin, ui_->hsbPausePredNonPred})
         connect(bar, &QScrollBar::valueChanged, this, &TfrmSelcall::UpdateLabels);
     connect(ui_->btnSelcallMem, &QPushButton::clicked, this, &TfrmSelcall::btnSelcallMemClick);
+    connect(ui_->btnPageAlarm, &QPushButton::clicked, this, [this] { pageAlarm_->exec(); });
     connect(ui_->OKBtn, &QPushButton::clicked, this, &TfrmSelcall::OKBtnClick);
     connect(ui_->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    // Page and alarm settings come with the radio options.
-    ui_->btnPageAlarm->setEnabled(false);
     SetHelpLines();
 }
 
@@ -293,7 +294,7 @@ void TfrmSelcall::ApplyEnabling()
     enable({ui_->cmbSelcallToneset, ui_->lblSelcallToneset}, tx || rx);
     enable({ui_->hsbPttLeadin, ui_->lblPttLeadin, ui_->lblPttLeadinCaption}, tx && ui_->cmbPttAni->currentIndex() == 1);
     const bool any = tx || rx;
-    enable({ui_->cmbSelcallTonePeriod, ui_->lblSelcallTonePeriod, ui_->btnSelcallMem, ui_->hsbTonesPred,
+    enable({ui_->cmbSelcallTonePeriod, ui_->lblSelcallTonePeriod, ui_->btnSelcallMem, ui_->btnPageAlarm, ui_->hsbTonesPred,
             ui_->lblNumPredTones, ui_->lblTonePred, ui_->hsbToneNonPred, ui_->lblNumNonPredTones, ui_->lblToneNonPred,
             ui_->hsbTonesDisplay, ui_->lblNumTonesDisplay, ui_->lblTonesDisplay, ui_->chkAlarmInEnable,
             ui_->chkPageEnabled, ui_->chkPausePredNonPred},

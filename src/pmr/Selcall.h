@@ -16,6 +16,7 @@ class TfrmSelcall;
 
 namespace pmr {
 
+class TfrmPageAlarm;
 class TfrmSelcallIdents;
 
 // "Selcall Options": the 5-tone selcall receiver and transmitter, tone set,
@@ -31,6 +32,7 @@ public:
 
     Ui::TfrmSelcall& Form() { return *ui_; }
     TfrmSelcallIdents& IdentsWindow() { return *idents_; }
+    TfrmPageAlarm& PageAlarmWindow() { return *pageAlarm_; }
     QString HelpLine() const;
     // Set when the user moved the predictive tone count since the show.
     bool ToneCountChanged() const { return toneCountChanged_; }
@@ -60,6 +62,7 @@ private:
     PmrImage& image_;
     std::unique_ptr<Ui::TfrmSelcall> ui_;
     std::unique_ptr<TfrmSelcallIdents> idents_;
+    std::unique_ptr<TfrmPageAlarm> pageAlarm_;
     HelpPanel* help_ = nullptr;
     ImageSnapshot snapshot_;
     bool loading_ = false;

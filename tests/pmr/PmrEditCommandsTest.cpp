@@ -3,6 +3,8 @@
 #include "PmrMainFixture.h"
 #include "pmr/Chandata.h"
 #include "pmr/ChannelRules.h"
+#include "pmr/Codeword.h"
+#include "pmr/Options.h"
 #include "pmr/Selcall.h"
 #include "ui_Chandata.h"
 #include "ui_Main.h"
@@ -30,6 +32,8 @@ TEST_F(PmrEditCommands, EditorsRefuseAConfigurationThatIsNotAPmrs)
     const Command commands[] = {
         {w.Form().btnChannel, w.Form().mnuChannel, &w.ChannelDataWindow()},
         {w.Form().btnSelcall, w.Form().mnuSelcall, &w.SelcallWindow()},
+        {w.Form().btnOptions, w.Form().mnuOptions, &w.OptionsWindow()},
+        {w.Form().btnEditCodeWord, w.Form().mnuEditCodeWord, &w.CodeWordWindow()},
     };
     for (const Command& c : commands) {
         SCOPED_TRACE(c.button->objectName().toStdString());

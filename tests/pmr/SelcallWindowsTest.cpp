@@ -188,7 +188,7 @@ TEST_F(SelcallWindows, EnablingFollowsReceiverTransmitterPauseAndAni)
         EXPECT_EQ(f.hsbPttLeadin->isEnabled(), c.pttBar);
         EXPECT_EQ(f.hsbPausePredNonPred->isEnabled(), c.pauseBar);
         EXPECT_EQ(f.hsbLeadInDelay->isEnabled(), c.leadInBar);
-        EXPECT_FALSE(f.btnPageAlarm->isEnabled());
+        EXPECT_EQ(f.btnPageAlarm->isEnabled(), c.period);
         selcall_.reject();
     }
     // Changing the boxes applies the rules at once.
