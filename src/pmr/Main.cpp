@@ -11,6 +11,7 @@
 #include "pmr/Fileinfo.h"
 #include "pmr/Options.h"
 #include "pmr/Selcall.h"
+#include "pmr/User_btn.h"
 #include "radio/Autodetect.h"
 #include "radio/Com_port.h"
 #include "radio/Fw_version.h"
@@ -48,7 +49,8 @@ const QSet<QString>& BuiltCommands()
         QStringLiteral("mnuFileInfo"),    QStringLiteral("mnuPacketMonitor"), QStringLiteral("mnuCommsMonitor"),
         QStringLiteral("btnChannel"),     QStringLiteral("mnuChannel"),      QStringLiteral("btnSelcall"),
         QStringLiteral("mnuSelcall"),     QStringLiteral("btnOptions"),      QStringLiteral("mnuOptions"),
-        QStringLiteral("btnEditCodeWord"), QStringLiteral("mnuEditCodeWord"),
+        QStringLiteral("btnEditCodeWord"), QStringLiteral("mnuEditCodeWord"), QStringLiteral("btnButtons"),
+        QStringLiteral("mnuButtons"),
     };
     return built;
 }
@@ -123,6 +125,8 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
     connect(ui_->mnuOptions, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuOptions); });
     connect(ui_->btnEditCodeWord, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnEditCodeWord); });
     connect(ui_->mnuEditCodeWord, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuEditCodeWord); });
+    connect(ui_->btnButtons, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnButtons); });
+    connect(ui_->mnuButtons, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuButtons); });
 
 
     // The program's other windows, created once in this order and kept for
@@ -140,6 +144,7 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
     frmSelcall_ = std::make_unique<TfrmSelcall>(dialogs_, image_, this);
     frmOptions_ = std::make_unique<TfrmOptions>(dialogs_, image_, this);
     frmCodeWord_ = std::make_unique<TfrmCodeWord>(image_, this);
+    frmUserButtons_ = std::make_unique<TfrmUserButtons>(dialogs_, image_, this);
     transfer_ = std::make_unique<TransferImageOperation>(Deliverable::Pmr, *radio_, transferCancel_, *frmProgress_,
                                                          this);
     programmer_ = std::make_unique<RadioProgrammer>(Deliverable::Pmr, *radio_, image_.Buffer(),
@@ -649,6 +654,9 @@ void Tfrm4100::EditButtonClick(QObject* sender)
     } else if (sender == ui_->btnEditCodeWord || sender == ui_->mnuEditCodeWord) {
         if (CheckPmrImage())
             frmCodeWord_->exec();
+    } else if (sender == ui_->btnButtons || sender == ui_->mnuButtons) {
+        if (CheckPmrImage())
+            frmUserButtons_->exec();
     }
 }
 

@@ -37,6 +37,7 @@ class TfrmChannelData;
 class TfrmSelcall;
 class TfrmOptions;
 class TfrmCodeWord;
+class TfrmUserButtons;
 
 // Main window of ql4100p. It owns, for the whole run, the 8192-byte PMR
 // image with its layout flag and file state, the serial port, the radio
@@ -86,6 +87,7 @@ public:
     TfrmSelcall& SelcallWindow() { return *frmSelcall_; }
     TfrmOptions& OptionsWindow() { return *frmOptions_; }
     TfrmCodeWord& CodeWordWindow() { return *frmCodeWord_; }
+    TfrmUserButtons& UserButtonsWindow() { return *frmUserButtons_; }
 
     // Reads [first, last] of the radio into image, or writes it, behind the
     // modal progress window; true only when every block went through.
@@ -182,6 +184,7 @@ private:
     std::unique_ptr<TfrmSelcall> frmSelcall_;
     std::unique_ptr<TfrmOptions> frmOptions_;
     std::unique_ptr<TfrmCodeWord> frmCodeWord_;
+    std::unique_ptr<TfrmUserButtons> frmUserButtons_;
     std::unique_ptr<TransferImageOperation> transfer_;
     std::unique_ptr<RadioProgrammer> programmer_;
 };

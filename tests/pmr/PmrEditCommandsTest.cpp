@@ -6,6 +6,7 @@
 #include "pmr/Codeword.h"
 #include "pmr/Options.h"
 #include "pmr/Selcall.h"
+#include "pmr/User_btn.h"
 #include "ui_Chandata.h"
 #include "ui_Main.h"
 
@@ -34,6 +35,7 @@ TEST_F(PmrEditCommands, EditorsRefuseAConfigurationThatIsNotAPmrs)
         {w.Form().btnSelcall, w.Form().mnuSelcall, &w.SelcallWindow()},
         {w.Form().btnOptions, w.Form().mnuOptions, &w.OptionsWindow()},
         {w.Form().btnEditCodeWord, w.Form().mnuEditCodeWord, &w.CodeWordWindow()},
+        {w.Form().btnButtons, w.Form().mnuButtons, &w.UserButtonsWindow()},
     };
     for (const Command& c : commands) {
         SCOPED_TRACE(c.button->objectName().toStdString());

@@ -2,7 +2,7 @@
 // channel lists, the scan bits and what a store may write.
 #include "pmr/UserButtonFields.h"
 
-#include "../telemetry/TestImage.h"
+#include "FieldChecks.h"
 #include "UserButtonImages.h"
 
 #include <gtest/gtest.h>
@@ -35,14 +35,8 @@ Image RandomButtonImage(unsigned seed)
 
 ::testing::AssertionResult OnlyOwnedBitsChanged(const Image& before, const Image& after)
 {
-    const std::vector<int> owned = OwnedBits({&UserButtonFieldTable()}, EEbuffer::kImageSize);
-    std::ostringstream stray;
-    for (size_t a = 0; a < before.bytes.size(); ++a)
-        if (const int bits = (before.bytes[a] ^ after.bytes[a]) & ~owned[a])
-            stray << " address " << a << " bits 0x" << std::hex << bits << std::dec;
-    if (stray.str().empty())
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "written outside the field table:" << stray.str();
+    return ::OnlyOwnedBitsChanged(before.bytes.data(), after.bytes.data(), EEbuffer::kImageSize,
+                                  {&UserButtonFieldTable()});
 }
 
 // A channel record in a table: enabled normal channel in use, or as given.
