@@ -14,6 +14,7 @@ class OkDialogs : public Dialogs {
 public:
     QString OpenFile(QWidget*, const FileRequest&) override { return {}; }
     QString SaveFile(QWidget*, const FileRequest&) override { return {}; }
+    bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
 
 protected:
     Answer ShowMessage(QWidget*, const QString&, const QString&, Buttons, Icon, DefaultButton) override

@@ -11,6 +11,11 @@
 #include "pmr/ChannelCsv.h"
 #include "pmr/ChannelRules.h"
 #include "pmr/Eeprom.h"
+#include "pmr/PmrReport.h"
+#include "platform/LineDiff.h"
+#include "platform/ReportPages.h"
+#include "radio/ReportEngine.h"
+#include "telemetry/TelemetryReport.h"
 #include "radio/Programmer.h"
 #include "radio/Radio.h"
 #include "radio/Radiotype.h"
@@ -26,6 +31,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -146,6 +152,7 @@ public:
     int FileSize() const { return rules_ == Deliverable::Pmr ? pmr_.LayoutSize() : EEPROM::kImageSize; }
     PmrImage& Pmr() { return pmr_; }
     const PmrImage& Pmr() const { return pmr_; }
+    const EEPROM& Telemetry() const { return telemetry_; }
 
     // Loads a programming file as the program's Read File does.
     bool Load(const QString& path, QString& error)
@@ -1102,6 +1109,103 @@ int Flash(const CliOptions& options, Console& console, InterruptWatch& interrupt
 
 } // namespace
 
+namespace {
+
+// ---- report and diff -------------------------------------------------------
+
+// The report of a programming file, as its program prints it; none (with
+// the reason said) when the file cannot be read.
+std::optional<QStringList> ReportOf(const QString& path, const CliOptions& options, Console& console)
+{
+    FileFacts facts;
+    QString error;
+    if (!facts.Read(path, error) || facts.size == 0) {
+        console.Err(error.isEmpty() ? ReadErrorText(path, QStringLiteral("0 bytes; not a programming file")) : error);
+        return std::nullopt;
+    }
+    ConfigImage image(options.program.value_or(facts.Rules()));
+    if (!image.Load(path, error)) {
+        console.Err(error);
+        return std::nullopt;
+    }
+    CustomerDetails customer{options.name, ReportDate(), options.serial, options.comments};
+    if (image.Rules() == Deliverable::Telemetry)
+        return TelemetryReport::Lines(image.Telemetry(), customer);
+    PmrReport::Sections sections;
+    if (!options.sections.isEmpty()) {
+        sections.channels = options.sections.contains(QStringLiteral("channels"));
+        sections.selcall = options.sections.contains(QStringLiteral("selcall"));
+        sections.options = options.sections.contains(QStringLiteral("options"));
+        sections.buttons = options.sections.contains(QStringLiteral("buttons"));
+    } else {
+        sections.selcall = sections.options = sections.buttons = true;
+    }
+    return PmrReport::Lines(image.Pmr().Buffer(), image.Pmr().V3Features(), customer, sections);
+}
+
+QByteArray TextOf(const QStringList& lines)
+{
+    QByteArray text;
+    for (const QString& line : lines)
+        text += line.toUtf8() + '\n';
+    return text;
+}
+
+int Report(const CliOptions& options, Console& console)
+{
+    const std::optional<QStringList> lines = ReportOf(options.file, options, console);
+    if (!lines)
+        return CliExit::Failed;
+    QString reason;
+    if (options.output.isEmpty() || options.output == QLatin1String("-")) {
+        if (!console.OutBytes(TextOf(*lines), reason)) {
+            console.Err(FileErrorText(PmrImageText::kWriteError, QStringLiteral("standard output"), reason));
+            return CliExit::Failed;
+        }
+        return CliExit::Done;
+    }
+    const bool pdf = options.output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    const QString title = lines->isEmpty() ? QString() : lines->first();
+    const bool saved = pdf ? ReportPages::WritePdf(options.output, title, *lines, &reason)
+                           : SaveBytes(options.output, TextOf(*lines), reason);
+    if (!saved) {
+        console.Err(FileErrorText(PmrImageText::kWriteError, options.output, reason));
+        return CliExit::Failed;
+    }
+    console.Out(QStringLiteral("Saved %1 (%2 lines)").arg(options.output).arg(lines->size()));
+    return CliExit::Done;
+}
+
+// diff's own exit codes, as diff(1) has them.
+constexpr int kDiffSame = 0;
+constexpr int kDiffDiffers = 1;
+constexpr int kDiffTrouble = 2;
+
+int Diff(const CliOptions& options, Console& console)
+{
+    const std::optional<QStringList> a = ReportOf(options.file, options, console);
+    const std::optional<QStringList> b = ReportOf(options.secondFile, options, console);
+    if (!a || !b)
+        return kDiffTrouble;
+    const QStringList diff = LineDiff::Unified(*a, *b, options.file, options.secondFile);
+    if (diff.isEmpty())
+        return kDiffSame;
+    QString reason;
+    if (!console.OutBytes(TextOf(diff), reason)) {
+        console.Err(FileErrorText(PmrImageText::kWriteError, QStringLiteral("standard output"), reason));
+        return kDiffTrouble;
+    }
+    return kDiffDiffers;
+}
+
+} // namespace
+
+bool CliCommandNeedsPainting(const CliOptions& options)
+{
+    return options.command == QLatin1String("report")
+        && options.output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
+
 int RunCliCommand(const CliOptions& options, Console& console, InterruptWatch& interrupt)
 {
     const QString& c = options.command;
@@ -1123,5 +1227,9 @@ int RunCliCommand(const CliOptions& options, Console& console, InterruptWatch& i
         return ChannelsImport(options, console);
     if (c == QLatin1String("ports"))
         return Ports(options, console);
+    if (c == QLatin1String("report"))
+        return Report(options, console);
+    if (c == QLatin1String("diff"))
+        return Diff(options, console);
     return CliExit::Usage;
 }

@@ -271,6 +271,10 @@ const CommandShape kCommands[] = {
      "identification recording (ql4100 radios only)"},
     {"info", "FILE.mem", "the programming file", "radio type, hardware model, layout and size of a file"},
     {"channels", nullptr, nullptr, "the channel table of a PMR programming file as CSV"},
+    {"report", "FILE.mem", "the programming file",
+     "the configuration in words, as the programs print it (to\nstandard output without -o)"},
+    {"diff", "A.mem", "the first programming file",
+     "the report lines that differ between A.mem and B.mem, as a\nunified diff; exit 0 when equal, 1 when they differ,\n2 when a file cannot be read"},
     {"ports", nullptr, nullptr, "each COM number that has a device here, with its path"},
 };
 
@@ -309,7 +313,8 @@ private:
     }
 
     CLI::App app_{"Programs QL4100 family radios from the command line.", "ql41"};
-    std::string port_, device_, program_, output_, file_, csv_, voice_;
+    std::string port_, device_, program_, output_, file_, csv_, voice_, name_, serial_, sections_, second_;
+    std::vector<std::string> comments_;
     int baud_ = 9600;
     bool yes_ = false;
     bool verify_ = false;
@@ -426,6 +431,37 @@ CommandLine::CommandLine()
                 ->required()
                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
                 ->check(fileName);
+        } else if (name == QLatin1String("report") || name == QLatin1String("diff")) {
+            if (name == QLatin1String("report")) {
+                command->add_option("-o", output_, "the file the report goes to: a PDF when its name ends\n"
+                                                   "in .pdf, plain text otherwise")
+                    ->type_name("OUT.pdf|OUT.txt")
+                    ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                    ->check(Check([](const QString& text) {
+                        return text.isEmpty() ? QStringLiteral("-o needs a file name") : QString();
+                    }));
+            } else {
+                command->add_option("second", second_, "the second programming file")->type_name("B.mem")->required();
+            }
+            command->add_option("--name", name_, "the customer's name line")
+                ->type_name("TEXT")
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+            command->add_option("--serial", serial_, "the serial number line")
+                ->type_name("TEXT")
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+            command->add_option("--comment", comments_, "a comment line (again for more lines)")->type_name("TEXT");
+            command->add_option("--sections", sections_, "the sections of a ql4100p report (all without it)")
+                ->type_name("channels,selcall,options,buttons")
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                ->check(Check([](const QString& text) {
+                    const QStringList known = {QStringLiteral("channels"), QStringLiteral("selcall"),
+                                               QStringLiteral("options"), QStringLiteral("buttons")};
+                    for (const QString& s : text.split(QLatin1Char(',')))
+                        if (!known.contains(s.trimmed()))
+                            return QStringLiteral("--sections takes channels, selcall, options and buttons, not '%1'")
+                                .arg(s);
+                    return QString();
+                }));
         } else if (name == QLatin1String("flash")) {
             command->add_option("--baud", baud_, "the line's rate while the pages go")
                 ->type_name("9600|19200|38400|57600")
@@ -624,6 +660,18 @@ bool CommandLine::Finish(CliOptions& options, QString& error)
     options.baud = baud_;
     options.verify = verify_;
     options.voiceFile = Q(voice_);
+    options.name = Q(name_);
+    options.serial = Q(serial_);
+    for (const std::string& c : comments_)
+        options.comments << Q(c);
+    if (!sections_.empty())
+        for (const QString& s : Q(sections_).split(QLatin1Char(',')))
+            options.sections << s.trimmed();
+    options.secondFile = Q(second_);
+    if (options.command == QLatin1String("diff") && options.secondFile.isEmpty()) {
+        error = FilesNeeded(command);
+        return false;
+    }
 
     const bool flash = options.command == QLatin1String("flash");
     if (flash && !options.voiceFile.isEmpty() && options.program == Deliverable::Pmr) {

@@ -25,13 +25,19 @@ struct CliOptions {
     QString helpCommand; // the command whose --help was asked; empty: ql41's own
 
     QString command; // ident, read, write, verify, flash, info, "channels export",
-                     // "channels import" or ports
+                     // "channels import", report, diff or ports
     QString file;    // the FILE argument of write, verify, flash, info and channels
     QString csvFile; // channels import: the IN.csv argument
     QString output;  // read, channels export and channels import: -o FILE
     int baud = 9600; // flash --baud
     bool verify = false; // write or flash --verify: read back and compare
     QString voiceFile;
+    // report and diff: the customer lines and the PMR report's sections
+    QString name;
+    QString serial;
+    QStringList comments;
+    QStringList sections; // empty: all four
+    QString secondFile;   // diff: B.mem
 };
 
 // Exit codes of ql41.

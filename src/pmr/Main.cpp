@@ -10,6 +10,7 @@
 #include "pmr/Codeword.h"
 #include "pmr/Fileinfo.h"
 #include "pmr/Options.h"
+#include "pmr/PmrReport.h"
 #include "pmr/Selcall.h"
 #include "pmr/User_btn.h"
 #include "radio/Autodetect.h"
@@ -18,6 +19,7 @@
 #include "ui/About.h"
 #include "ui/AccessKeys.h"
 #include "ui/HelpPanel.h"
+#include "ui/Print.h"
 #include "ui/MainWindowParts.h"
 #include "ui_Main.h"
 
@@ -50,7 +52,7 @@ const QSet<QString>& BuiltCommands()
         QStringLiteral("btnChannel"),     QStringLiteral("mnuChannel"),      QStringLiteral("btnSelcall"),
         QStringLiteral("mnuSelcall"),     QStringLiteral("btnOptions"),      QStringLiteral("mnuOptions"),
         QStringLiteral("btnEditCodeWord"), QStringLiteral("mnuEditCodeWord"), QStringLiteral("btnButtons"),
-        QStringLiteral("mnuButtons"),
+        QStringLiteral("mnuButtons"),     QStringLiteral("btnPrintRadio"),   QStringLiteral("mnuPrintRadio"),
     };
     return built;
 }
@@ -126,6 +128,7 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
     connect(ui_->btnEditCodeWord, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnEditCodeWord); });
     connect(ui_->mnuEditCodeWord, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuEditCodeWord); });
     connect(ui_->btnButtons, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnButtons); });
+    both(ui_->btnPrintRadio, ui_->mnuPrintRadio, &Tfrm4100::btnPrintRadioClick);
     connect(ui_->mnuButtons, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuButtons); });
 
 
@@ -145,6 +148,12 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
     frmOptions_ = std::make_unique<TfrmOptions>(dialogs_, image_, this);
     frmCodeWord_ = std::make_unique<TfrmCodeWord>(image_, this);
     frmUserButtons_ = std::make_unique<TfrmUserButtons>(dialogs_, image_, this);
+    frmPrint_ = std::make_unique<TfrmPrint>(dialogs_, TfrmPrint::Program::Pmr, this);
+    frmPrint_->SetReport(
+        [this](const CustomerDetails& c, const PmrReport::Sections& sections) {
+            return PmrReport::Lines(image_.Buffer(), image_.V3Features(), c, sections);
+        },
+        QString::fromLatin1(PmrReport::kTitle), [this] { return PmrReport::SelcallOffered(image_.Buffer()); });
     transfer_ = std::make_unique<TransferImageOperation>(Deliverable::Pmr, *radio_, transferCancel_, *frmProgress_,
                                                          this);
     programmer_ = std::make_unique<RadioProgrammer>(Deliverable::Pmr, *radio_, image_.Buffer(),
@@ -625,6 +634,11 @@ void Tfrm4100::mnuCommsMonitorClick()
 }
 
 // --- The editors ---
+
+void Tfrm4100::btnPrintRadioClick()
+{
+    frmPrint_->exec();
+}
 
 bool Tfrm4100::CheckPmrImage()
 {

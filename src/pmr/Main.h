@@ -26,6 +26,7 @@ class TfrmPktMonitor;
 class TfrmFileInfo;
 class TfrmFirmwareVersion;
 class TfrmPorts;
+class TfrmPrint;
 
 namespace Ui {
 class Tfrm4100;
@@ -88,6 +89,7 @@ public:
     TfrmOptions& OptionsWindow() { return *frmOptions_; }
     TfrmCodeWord& CodeWordWindow() { return *frmCodeWord_; }
     TfrmUserButtons& UserButtonsWindow() { return *frmUserButtons_; }
+    TfrmPrint& PrintWindow() { return *frmPrint_; }
 
     // Reads [first, last] of the radio into image, or writes it, behind the
     // modal progress window; true only when every block went through.
@@ -118,6 +120,7 @@ public slots:
     void mnuCommsMonitorClick();
     // The Edit commands, by the button or menu item that gave them.
     void EditButtonClick(QObject* sender);
+    void btnPrintRadioClick();
     void Timer1Timer();
 
 protected:
@@ -185,6 +188,7 @@ private:
     std::unique_ptr<TfrmOptions> frmOptions_;
     std::unique_ptr<TfrmCodeWord> frmCodeWord_;
     std::unique_ptr<TfrmUserButtons> frmUserButtons_;
+    std::unique_ptr<TfrmPrint> frmPrint_;
     std::unique_ptr<TransferImageOperation> transfer_;
     std::unique_ptr<RadioProgrammer> programmer_;
 };

@@ -19,7 +19,9 @@
 #include "telemetry/Tele_edit.h"
 #include "platform/WindowMessages.h"
 #include "ui/AccessKeys.h"
+#include "telemetry/TelemetryReport.h"
 #include "ui/HelpPanel.h"
+#include "ui/Print.h"
 #include "ui/MainWindowParts.h"
 #include "ui_Main.h"
 
@@ -149,6 +151,10 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, QWidget* parent)
     frmRepeater_ = std::make_unique<TfrmRepeater>(eeprom_, *frmTelemetry_, this);
     frmChannelData_ =
         std::make_unique<TfrmChannelData>(eeprom_, dialogs_, *frmChannelSelect_, *frmEditChannel_, this);
+    frmPrint_ = std::make_unique<TfrmPrint>(dialogs_, TfrmPrint::Program::Telemetry, this);
+    frmPrint_->SetReport([this](const CustomerDetails& c, const PmrReport::Sections&) {
+        return TelemetryReport::Lines(eeprom_, c);
+    }, QString::fromLatin1(TelemetryReport::kDocumentTitle));
     frmPktMonitor_ = std::make_unique<TfrmPktMonitor>(this);
     frmFirmwareVersion_ = std::make_unique<TfrmFirmwareVersion>(Deliverable::Telemetry, *radio_, this);
     frmCommsMonitor_ = std::make_unique<TfrmCommsMonitor>(this);

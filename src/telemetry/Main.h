@@ -25,6 +25,7 @@ class TfrmData;
 class TfrmRawBytes;
 class TfrmRepeater;
 class TfrmChannelData;
+class TfrmPrint;
 class TfrmChannelSelect;
 class TfrmEditChannel;
 class TfrmPktMonitor;
@@ -97,6 +98,8 @@ public:
     TfrmRawBytes& RawBytesWindow() { return *frmRawBytes_; }
     TfrmRepeater& RepeaterWindow() { return *frmRepeater_; }
     TfrmChannelData& ChannelDataWindow() { return *frmChannelData_; }
+    // Built and working, though no command of this program shows it.
+    TfrmPrint& PrintWindow() { return *frmPrint_; }
     TfrmEditChannel& EditChannelWindow() { return *frmEditChannel_; }
     TfrmChannelSelect& ChannelSelectWindow() { return *frmChannelSelect_; }
     QString RadioIdentity() const { return radioIdentity_; }
@@ -185,6 +188,7 @@ private:
     std::unique_ptr<TfrmData> frmData_;
     std::unique_ptr<TfrmRepeater> frmRepeater_;
     std::unique_ptr<TfrmChannelData> frmChannelData_;
+    std::unique_ptr<TfrmPrint> frmPrint_;
     std::unique_ptr<TfrmPktMonitor> frmPktMonitor_;
     std::unique_ptr<TfrmFirmwareVersion> frmFirmwareVersion_;
     std::unique_ptr<TfrmCommsMonitor> frmCommsMonitor_;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QPrinter;
 class QWidget;
 
 // Every message box and file dialog of the programs goes through one Dialogs
@@ -39,6 +40,9 @@ public:
     // The chosen file, or an empty string when the user cancelled.
     virtual QString OpenFile(QWidget* parent, const FileRequest& request) = 0;
     virtual QString SaveFile(QWidget* parent, const FileRequest& request) = 0;
+    // The print dialog: true when the user chose a printer (set up in
+    // printer) and confirmed.
+    virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;
 
 protected:
     virtual Answer ShowMessage(QWidget* parent, const QString& text, const QString& caption, Buttons buttons,
@@ -50,6 +54,7 @@ class QtDialogs : public Dialogs {
 public:
     QString OpenFile(QWidget* parent, const FileRequest& request) override;
     QString SaveFile(QWidget* parent, const FileRequest& request) override;
+    bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
 
     // "Programming Files (*.mem)|*.mem|All Files (*.*)|*.*" in Qt's form:
     // "Programming Files (*.mem);;All Files (*.*)".

@@ -194,7 +194,7 @@ TEST(CliOptions, UsageErrors)
         {{"flash", "a.mot", "--baud", "115200"}, "--baud takes 9600, 19200, 38400 or 57600, not '115200'"},
         {{"write", "a.mem", "--baud", "9600"}, "--baud and --voice are for flash only"},
         {{"verify", "a.mem", "--verify"}, "--verify is for write and flash only"},
-        {{"ident", "-o", "x.mem"}, "-o is for read, channels export and channels import only"},
+        {{"ident", "-o", "x.mem"}, "-o is for read, channels export, channels import and report only"},
         {{"--port", "auto", "flash", "a.mot"},
          "flash needs --port COMn or --device: a radio in its boot loader cannot be found with --port auto"},
         {{"--program", "pmr", "flash", "a.mot", "--voice", "v.wav"},
@@ -1576,3 +1576,141 @@ TEST_F(Cli, ChannelsTakeOnlyPmrProgrammingFiles)
 }
 
 } // namespace
+
+// ---- report and diff -------------------------------------------------------
+
+namespace {
+
+// The document title a PDF names in its information dictionary.
+QString PdfTitle(const QByteArray& pdf)
+{
+    const qsizetype at = pdf.indexOf("/Title (");
+    if (at < 0)
+        return {};
+    QByteArray raw;
+    for (qsizetype i = at + 8; i < pdf.size() && pdf[i] != ')'; ++i) {
+        if (pdf[i] == '\\' && i + 1 < pdf.size())
+            ++i;
+        raw += pdf[i];
+    }
+    if (raw.startsWith("\xFE\xFF")) {
+        QString title;
+        for (qsizetype i = 2; i + 1 < raw.size(); i += 2)
+            title += QChar((static_cast<uint8_t>(raw[i]) << 8) | static_cast<uint8_t>(raw[i + 1]));
+        return title;
+    }
+    return QString::fromLatin1(raw);
+}
+
+int PdfPages(const QByteArray& pdf)
+{
+    int pages = 0;
+    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0; at = pdf.indexOf("/Type /Page", at + 1))
+        if (at + 11 < pdf.size() && pdf[at + 11] != 's')
+            ++pages;
+    return pages;
+}
+
+QByteArray PmrFile(int size)
+{
+    QByteArray bytes(size, '\0');
+    bytes[50] = 2;
+    bytes[75] = 0x03;
+    // Channel 1 in use on 446.00625 MHz, named ONE.
+    const uint8_t record[] = {0x60, 0x8B, 0x60, 0x8B, 50, 50, 0x81, 0x80};
+    std::copy(std::begin(record), std::end(record), bytes.begin() + 1247);
+    std::copy_n("ONE", 3, bytes.begin() + 745);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(Cli, ReportWritesTheWholeReportAsTextOrPdf)
+{
+    const QString mem = Path("a.mem");
+    ASSERT_TRUE(WriteFile(mem, PmrFile(2048)));
+    CliResult r = RunCli({"report", mem, "--name", "Joe", "--serial", "SN9", "--comment", "one", "--comment", "two"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QStringList lines = r.out.split('\n');
+    ASSERT_GE(lines.size(), 10);
+    EXPECT_EQ(lines.mid(0, 2), (QStringList{"QL4100/4300 PMR - Setup", "Customers name: Joe"}));
+    EXPECT_TRUE(lines[2].startsWith("Date: "));
+    EXPECT_EQ(lines.mid(3, 3), (QStringList{"Serial number: SN9", "one", "two"}));
+    EXPECT_TRUE(lines.contains("Channel 1 - ONE"));
+    EXPECT_TRUE(lines.contains("TX Frequency: 446.006250MHz"));
+    // All four sections without --sections; selcall as its rule allows.
+    for (const char* heading : {"Selcall Setup", "Options", "User Defined Buttons"})
+        EXPECT_TRUE(lines.contains(heading)) << heading;
+
+    r = RunCli({"report", mem, "--sections", "options"});
+    ASSERT_EQ(r.code, 0);
+    EXPECT_FALSE(r.out.contains("Channel 1 - ONE"));
+    EXPECT_TRUE(r.out.contains("\nOptions\n"));
+    EXPECT_FALSE(r.out.contains("Selcall Setup"));
+
+    const QString txt = Path("r.txt");
+    r = RunCli({"report", mem, "-o", txt});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile text(txt);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(text.readAll().startsWith("QL4100/4300 PMR - Setup\n"));
+
+    const QString pdf = Path("r.pdf");
+    QStringList many = {"report", mem, "-o", pdf};
+    for (int i = 0; i < 150; ++i)
+        many << "--comment" << QStringLiteral("comment %1").arg(i);
+    r = RunCli(many);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_EQ(PdfTitle(bytes), QStringLiteral("QL4100/4300 PMR - Setup"));
+    EXPECT_GE(PdfPages(bytes), 3); // over 200 lines: more than three pages hold
+
+    // A telemetry file gives ql4100's report.
+    const QString tele = Path("t.mem");
+    QByteArray t(2048, '\0');
+    t[50] = 1;
+    ASSERT_TRUE(WriteFile(tele, t));
+    r = RunCli({"report", tele});
+    ASSERT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.startsWith("QL4100 T - Setup\n"));
+    EXPECT_TRUE(r.out.endsWith("\nThe Radio is configured for Data use.\n"));
+}
+
+TEST_F(Cli, ReportOfAFileThatCannotBeReadFails)
+{
+    const CliResult r = RunCli({"report", Path("missing.mem")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains("missing.mem"));
+}
+
+TEST_F(Cli, DiffPrintsTheLinesOfTheSettingThatChanged)
+{
+    const QString a = Path("a.mem");
+    const QString b = Path("b.mem");
+    QByteArray bytes = PmrFile(8192);
+    ASSERT_TRUE(WriteFile(a, bytes));
+    ASSERT_TRUE(WriteFile(b, bytes));
+    CliResult r = RunCli({"diff", a, b});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.isEmpty());
+
+    bytes[1247 + 7] = static_cast<char>(0x80 | 0x10); // channel 1 made narrow band
+    ASSERT_TRUE(WriteFile(b, bytes));
+    r = RunCli({"diff", a, b});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    const QStringList lines = r.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 5) << r.out.toStdString();
+    EXPECT_EQ(lines[0], "--- " + a);
+    EXPECT_EQ(lines[1], "+++ " + b);
+    EXPECT_TRUE(lines[2].startsWith("@@ -"));
+    EXPECT_EQ(lines[3], "-Channel is enabled as wide band");
+    EXPECT_EQ(lines[4], "+Channel is enabled as narrow band");
+
+    r = RunCli({"diff", a, Path("missing.mem")});
+    EXPECT_EQ(r.code, 2);
+}

@@ -7,6 +7,7 @@
 #include "pmr/Options.h"
 #include "pmr/Selcall.h"
 #include "pmr/User_btn.h"
+#include "ui/Print.h"
 #include "ui_Chandata.h"
 #include "ui_Main.h"
 
@@ -81,6 +82,24 @@ TEST_F(PmrEditCommands, ChannelDataOpensTheListAndTakesItsBandBack)
 
     script_.When(list, [&list] { list.Form().CancelBtn->click(); });
     w.Form().mnuChannel->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return script_.Done(); }, 5000));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PmrEditCommands, PrintRadioOpensThePrintWindow)
+{
+    WriteFile(QStringLiteral("def41p.mem"), MakeImage(2048));
+    pmr::Tfrm4100& w = Start();
+    ASSERT_TRUE(w.Form().btnPrintRadio->isEnabled());
+    TfrmPrint& print = w.PrintWindow();
+    script_.When(print, [&print] {
+        EXPECT_EQ(print.windowTitle(), QStringLiteral("Print Setup"));
+        print.reject();
+    });
+    w.Form().mnuPrintRadio->trigger();
     ASSERT_TRUE(QTest::qWaitFor([this] { return script_.Done(); }, 5000));
 }
 

@@ -176,8 +176,9 @@ TEST_F(TransferTest, NoiseWithFrameBytesBeforeEveryReply)
         options.lineRate = c.rate;
         Open(c.family, c.d, options);
         const bool pmr = c.d == Deliverable::Pmr;
-        if (pmr)
+        if (pmr) {
             ASSERT_TRUE(radio->OpenSession(true));
+        }
         Buffer image(c.last + 1);
         MessageSink sink;
         ImageTransfer transfer(*radio, cancel, !pmr);
@@ -188,9 +189,11 @@ TEST_F(TransferTest, NoiseWithFrameBytesBeforeEveryReply)
             EXPECT_EQ(image.bytes, std::vector<uint8_t>(memory.begin(), memory.begin() + c.last + 1));
         } else {
             // What was taken is right; the rest was never filled.
-            for (int a = 0; a <= c.last; ++a)
-                if (image.bytes[static_cast<size_t>(a)] != 0xFF)
+            for (int a = 0; a <= c.last; ++a) {
+                if (image.bytes[static_cast<size_t>(a)] != 0xFF) {
                     ASSERT_EQ(image.bytes[static_cast<size_t>(a)], memory[static_cast<size_t>(a)]) << a;
+                }
+            }
         }
     }
 }

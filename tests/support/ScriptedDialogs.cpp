@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include <QPrinter>
+
 Dialogs::Answer ScriptedDialogs::ShowMessage(QWidget*, const QString& text, const QString& caption,
                                              Buttons buttons, Icon icon, DefaultButton defaultButton)
 {
@@ -30,4 +32,16 @@ QString ScriptedDialogs::SaveFile(QWidget*, const FileRequest& request)
     const QString f = files_.front();
     files_.pop_front();
     return f;
+}
+
+bool ScriptedDialogs::ChoosePrinter(QWidget* parent, QPrinter& printer)
+{
+    (void)parent;
+    ++printDialogs;
+    if (printers_.empty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printers_.front());
+    printers_.pop_front();
+    return true;
 }

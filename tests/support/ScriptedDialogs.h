@@ -26,6 +26,11 @@ public:
 
     QString OpenFile(QWidget* parent, const FileRequest& request) override;
     QString SaveFile(QWidget* parent, const FileRequest& request) override;
+    // Without a scripted printer the dialog is cancelled; with one, the
+    // printer prints to that PDF file.
+    bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
+    void ChoosePdfPrinter(const QString& path) { printers_.push_back(path); }
+    int printDialogs = 0;
 
     void AnswerNext(Answer answer) { answers_.push_back(answer); }
     void ChooseFile(const QString& path) { files_.push_back(path); }
@@ -40,4 +45,5 @@ protected:
 private:
     std::deque<Answer> answers_;
     std::deque<QString> files_;
+    std::deque<QString> printers_;
 };
