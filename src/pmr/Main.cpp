@@ -271,7 +271,9 @@ void Tfrm4100::FormShow()
                         QStringLiteral("No default file"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
         }
 
-        if (!port_->Open(QStringLiteral("COM%1").arg(portNumber_)))
+        const bool opened = port_->Open(QStringLiteral("COM%1").arg(portNumber_));
+        ShowPortOpenResult(statusBar(), Deliverable::Pmr, portNumber_, opened, port_->LastOpenError());
+        if (!opened)
             ShowMessage(QStringLiteral("There is a problem opening the Com port."), QStringLiteral("No port."),
                         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
     }
@@ -593,7 +595,10 @@ void Tfrm4100::menuV3FeaturesEnClick()
 void Tfrm4100::mnuComPortClick()
 {
     bool opened = false;
-    if (ChooseComPort(*frmPorts_, *port_, portNumber_, opened) && !opened)
+    if (!ChooseComPort(*frmPorts_, *port_, portNumber_, opened))
+        return;
+    ShowPortOpenResult(statusBar(), Deliverable::Pmr, portNumber_, opened, port_->LastOpenError());
+    if (!opened)
         ShowMessage(QStringLiteral("There is a problem opening the Com port."), QStringLiteral("No port."),
                     Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 }

@@ -247,7 +247,9 @@ void Tfrm4100::FormShow()
     if (portNumber_ < 1 || portNumber_ > 256)
         portNumber_ = 1;
 
-    if (!port_->Open(QStringLiteral("COM%1").arg(portNumber_)))
+    const bool opened = port_->Open(QStringLiteral("COM%1").arg(portNumber_));
+    ShowPortOpenResult(statusBar(), Deliverable::Telemetry, portNumber_, opened, port_->LastOpenError());
+    if (!opened)
         dialogs_.Message(this, QStringLiteral("Unable to open COM%1").arg(portNumber_), QStringLiteral("Error."),
                          Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 
@@ -570,7 +572,10 @@ void Tfrm4100::RadioIdentified(const RadioInfo& info)
 void Tfrm4100::mnuComPortClick()
 {
     bool opened = false;
-    if (ChooseComPort(*frmPorts_, *port_, portNumber_, opened) && !opened)
+    if (!ChooseComPort(*frmPorts_, *port_, portNumber_, opened))
+        return;
+    ShowPortOpenResult(statusBar(), Deliverable::Telemetry, portNumber_, opened, port_->LastOpenError());
+    if (!opened)
         dialogs_.Message(this, QStringLiteral("Unable to open COM%1").arg(portNumber_), QStringLiteral("Error."),
                          Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 }

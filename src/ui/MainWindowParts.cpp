@@ -1,5 +1,12 @@
 #include "MainWindowParts.h"
 
+#include "platform/PortNames.h"
+
+#include <QCoreApplication>
+#include <QStatusBar>
+#include <cstdio>
+#include <cstring>
+
 #include "link/Win32port.h"
 #include "radio/Autodetect.h"
 #include "radio/Com_port.h"
@@ -158,4 +165,26 @@ void AutoDetectPort(TfrmAutoDetect& detect, int& portNumber)
     detect.exec();
     if (detect.FoundPort() != 0)
         portNumber = detect.FoundPort();
+}
+
+QString PortOpenReason(Deliverable deliverable, int portNumber, int error)
+{
+    const QString name = QStringLiteral("COM%1").arg(portNumber);
+    const QString device = PortNames::DevicePath(deliverable, name);
+    if (device.isEmpty())
+        return name + QStringLiteral(": no device for this port number");
+    const QString why = error == 0 ? QStringLiteral("cannot be opened") : QString::fromLocal8Bit(std::strerror(error));
+    return name + QStringLiteral(" (") + device + QStringLiteral("): ") + why;
+}
+
+void ShowPortOpenResult(QStatusBar* bar, Deliverable deliverable, int portNumber, bool opened, int error)
+{
+    if (opened) {
+        bar->setToolTip(QString());
+        return;
+    }
+    const QString reason = PortOpenReason(deliverable, portNumber, error);
+    bar->setToolTip(reason);
+    const QByteArray line = (QCoreApplication::applicationName() + QStringLiteral(": ") + reason + QLatin1Char('\n')).toLocal8Bit();
+    fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
 }

@@ -71,6 +71,14 @@ void SetCommandEnabled(QObject* control, bool wanted, const QSet<QString>& built
 // the new port could be opened (the caller says so in its own words).
 bool ChooseComPort(TfrmPorts& ports, Win32Port& port, int& portNumber, bool& opened);
 
+// After an attempt to open COMn: when it failed, why ("COM3
+// (/dev/ttyUSB0): Permission denied") goes to standard error and becomes the
+// status bar's tooltip, beside the program's own message; a success clears
+// the tooltip.
+void ShowPortOpenResult(QStatusBar* bar, Deliverable deliverable, int portNumber, bool opened, int error);
+// The reason in those words.
+QString PortOpenReason(Deliverable deliverable, int portNumber, int error);
+
 // What Write to Radio left in the radio, in the message panel: written, or
 // partly written and to be written again. Nothing for a write that never
 // started.

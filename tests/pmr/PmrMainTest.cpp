@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QStatusBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -110,6 +111,8 @@ TEST_F(PmrMain, MissingDefaultFileAndPortSaySo)
     EXPECT_EQ(dialogs_.messages[0].caption, QStringLiteral("No default file"));
     EXPECT_EQ(dialogs_.messages[1].text, QStringLiteral("There is a problem opening the Com port."));
     EXPECT_EQ(dialogs_.messages[1].caption, QStringLiteral("No port."));
+    EXPECT_EQ(w.statusBar()->toolTip(), QStringLiteral("COM1 (") + work_.filePath(QStringLiteral("no-device")) +
+                                            QStringLiteral("): No such file or directory"));
     EXPECT_EQ(w.StatusText(1), QStringLiteral("No file loaded."));
     EXPECT_FALSE(w.ImageCommandsEnabled());
 }

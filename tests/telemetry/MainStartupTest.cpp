@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QStatusBar>
 #include <QLocale>
 #include <QPushButton>
 
@@ -121,6 +122,10 @@ TEST_F(MainStartup, PortThatCannotOpenIsReportedAndTheProgramGoesOn)
     EXPECT_EQ(dialogs_.messages[0].caption, QStringLiteral("Error."));
     EXPECT_EQ(dialogs_.messages[0].icon, Icon::Warning);
     EXPECT_FALSE(w.Port().IsOpen());
+    // The reason beside the program's message.
+    EXPECT_EQ(w.statusBar()->toolTip(),
+              QStringLiteral("COM5 (") + work_.filePath(QStringLiteral("no-such-device")) +
+                  QStringLiteral("): No such file or directory"));
     // The default file is still loaded.
     EXPECT_TRUE(w.ImageCommandsEnabled());
     EXPECT_EQ(w.Form().lblRadioType->text(), QStringLiteral("Data"));
