@@ -26,6 +26,8 @@ class TfrmPktMonitor;
 class TfrmFileInfo;
 class TfrmFirmwareVersion;
 class TfrmPorts;
+class TfrmEngineering;
+class TfrmEEpromEdit;
 
 namespace Ui {
 class Tfrm4100;
@@ -82,6 +84,8 @@ public:
     TfrmCommsMonitor& CommsMonitor() { return *frmCommsMonitor_; }
     TfrmChannelData& ChannelDataWindow() { return *frmChannelData_; }
     TfrmSelcall& SelcallWindow() { return *frmSelcall_; }
+    TfrmEngineering& EngineeringWindow() { return *frmEngineering_; }
+    TfrmEEpromEdit& EepromWindow() { return *frmEEpromEdit_; }
 
     // Reads [first, last] of the radio into image, or writes it, behind the
     // modal progress window; true only when every block went through.
@@ -178,6 +182,8 @@ private:
     std::unique_ptr<TfrmSelcall> frmSelcall_;
     std::unique_ptr<TransferImageOperation> transfer_;
     std::unique_ptr<RadioProgrammer> programmer_;
+    std::unique_ptr<TfrmEngineering> frmEngineering_;
+    std::unique_ptr<TfrmEEpromEdit> frmEEpromEdit_;
 };
 
 } // namespace pmr
