@@ -103,14 +103,14 @@ void TfrmEngineering::FormShow()
 {
     if (deliverable_ == Deliverable::Telemetry)
         snapshot_.Take(image_, {{0, kTelemetryImageSize - 1}});
-    loaded_ = Settings::Load(image_, deliverable_);
+    loaded_ = EngineeringSettings::Load(image_, deliverable_);
     LoadControls(loaded_);
     // The CB 5 and 35 subtone option is for radios before firmware 3.
     ui_->gbCtcss->setVisible(deliverable_ == Deliverable::Pmr && radio_.FirmwareMajor() < 3);
     ui_->PageControl->setCurrentIndex(0);
 }
 
-void TfrmEngineering::LoadControls(const Settings& s)
+void TfrmEngineering::LoadControls(const EngineeringSettings& s)
 {
     const std::vector<Field>& fields = Fields(deliverable_);
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -131,9 +131,9 @@ void TfrmEngineering::LoadControls(const Settings& s)
     ApplyEnabling();
 }
 
-Settings TfrmEngineering::Controls() const
+EngineeringSettings TfrmEngineering::Controls() const
 {
-    Settings s(deliverable_);
+    EngineeringSettings s(deliverable_);
     const std::vector<Field>& fields = Fields(deliverable_);
     for (size_t i = 0; i < fields.size(); ++i) {
         const Field& f = fields[i];
@@ -190,7 +190,7 @@ void TfrmEngineering::OKBtnClick()
         ui_->txtIfOffset->selectAll();
         return;
     }
-    const Settings s = Controls();
+    const EngineeringSettings s = Controls();
     s.Store(image_);
     // The radio takes the hardware byte only from this window; it goes out
     // only when the technician changed it, so a radio keeps its own.

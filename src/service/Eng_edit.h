@@ -42,7 +42,7 @@ public:
 
     // The controls as OK would store them; the IF offset as the image
     // holds it when its box does not hold a valid one.
-    Engineering::Settings Controls() const;
+    EngineeringSettings Controls() const;
 
 public slots:
     void FormShow();
@@ -59,7 +59,7 @@ protected:
 
 private:
     void FormCreate();
-    void LoadControls(const Engineering::Settings& s);
+    void LoadControls(const EngineeringSettings& s);
     void UpdateValueLabels();
 
     const Deliverable deliverable_;
@@ -69,5 +69,5 @@ private:
     std::unique_ptr<Ui::TfrmEngineering> ui_;
     HelpPanel* help_ = nullptr;
     ImageSnapshot snapshot_; // ql4100: the whole image, put back by any close but OK
-    Engineering::Settings loaded_;
+    EngineeringSettings loaded_;
 };

@@ -228,14 +228,18 @@ QString IfOffsetRangeText()
     return QStringLiteral("Valid values are %1 to %2.\nPlease correct it.").arg(IfOffsetText(0), IfOffsetText(0xFFFF));
 }
 
-Settings::Settings(Deliverable deliverable)
+} // namespace Engineering
+
+using namespace Engineering;
+
+EngineeringSettings::EngineeringSettings(Deliverable deliverable)
     : deliverable_(deliverable), values_(Fields(deliverable).size(), 0)
 {
 }
 
-Settings Settings::Load(const ImageBlocks& image, Deliverable deliverable)
+EngineeringSettings EngineeringSettings::Load(const ImageBlocks& image, Deliverable deliverable)
 {
-    Settings s(deliverable);
+    EngineeringSettings s(deliverable);
     const std::vector<Field>& fields = Fields(deliverable);
     for (size_t i = 0; i < fields.size(); ++i) {
         const Field& f = fields[i];
@@ -254,7 +258,7 @@ Settings Settings::Load(const ImageBlocks& image, Deliverable deliverable)
     return s;
 }
 
-void Settings::Store(ImageBlocks& image) const
+void EngineeringSettings::Store(ImageBlocks& image) const
 {
     const std::vector<Field>& fields = Fields(deliverable_);
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -278,7 +282,7 @@ void Settings::Store(ImageBlocks& image) const
     }
 }
 
-int Settings::Get(const QString& name) const
+int EngineeringSettings::Get(const QString& name) const
 {
     const std::vector<Field>& fields = Fields(deliverable_);
     for (size_t i = 0; i < fields.size(); ++i)
@@ -287,7 +291,7 @@ int Settings::Get(const QString& name) const
     return -1;
 }
 
-void Settings::Set(const QString& name, int value)
+void EngineeringSettings::Set(const QString& name, int value)
 {
     const std::vector<Field>& fields = Fields(deliverable_);
     for (size_t i = 0; i < fields.size(); ++i)
@@ -295,7 +299,7 @@ void Settings::Set(const QString& name, int value)
             values_[i] = value;
 }
 
-int Settings::Hardware() const
+int EngineeringSettings::Hardware() const
 {
     const std::vector<Field>& fields = Fields(deliverable_);
     int byte = 0;
@@ -305,4 +309,3 @@ int Settings::Hardware() const
     return byte;
 }
 
-} // namespace Engineering

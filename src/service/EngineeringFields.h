@@ -64,16 +64,18 @@ std::optional<int> ParseIfOffset(const QString& text);
 // What refuses an offset that ParseIfOffset does not take.
 QString IfOffsetRangeText();
 
+} // namespace Engineering
+
 // The engineering options as the window shows them: each field's value in
-// the order of Fields() (a scroll position, 0/1 for a check box as it
+// the order of Engineering::Fields() (a scroll position, 0/1 for a check box as it
 // shows, or the word).
-class Settings {
+class EngineeringSettings {
 public:
-    explicit Settings(Deliverable deliverable);
+    explicit EngineeringSettings(Deliverable deliverable);
 
     // A stored byte beyond a scroll bar's range comes in at its last
     // position; the hold-on time of ql4100p shows the stored byte / 5.
-    static Settings Load(const ImageBlocks& image, Deliverable deliverable);
+    static EngineeringSettings Load(const ImageBlocks& image, Deliverable deliverable);
     // Writes every field in order: single bits without touching the rest
     // of their byte, the hardware byte last.
     void Store(ImageBlocks& image) const;
@@ -91,5 +93,3 @@ private:
     Deliverable deliverable_;
     std::vector<int> values_;
 };
-
-} // namespace Engineering

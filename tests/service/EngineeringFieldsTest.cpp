@@ -142,7 +142,7 @@ TEST(EngineeringFields, ScrollBarsLoadStoreAndRead)
         ASSERT_NE(f, nullptr);
         Image image(c.d);
         image.eeprom.SetByte(f->address, c.stored);
-        Settings s = Settings::Load(image.eeprom, c.d);
+        EngineeringSettings s = EngineeringSettings::Load(image.eeprom, c.d);
         EXPECT_EQ(s.Get(QString::fromLatin1(c.name)), c.position);
         EXPECT_EQ(ValueText(*f, c.position), QString::fromLatin1(c.text));
         s.Store(image.eeprom);
@@ -160,7 +160,7 @@ TEST(EngineeringFields, BitsAreSetAndClearedAlone)
             for (int background : {0x00, 0xFF}) {
                 Image image(d);
                 image.eeprom.SetByte(f.address, background);
-                Settings s = Settings::Load(image.eeprom, d);
+                EngineeringSettings s = EngineeringSettings::Load(image.eeprom, d);
                 const bool set = background != 0;
                 EXPECT_EQ(s.Get(QString::fromLatin1(f.name)), set != f.inverted ? 1 : 0);
                 s.Set(QString::fromLatin1(f.name), s.Get(QString::fromLatin1(f.name)) ? 0 : 1);
@@ -175,7 +175,7 @@ TEST(EngineeringFields, HighSpeedPcbIsTheBitsAbsence)
 {
     Image image(Deliverable::Telemetry);
     image.eeprom.SetByte(72, 0x02);
-    Settings s = Settings::Load(image.eeprom, Deliverable::Telemetry);
+    EngineeringSettings s = EngineeringSettings::Load(image.eeprom, Deliverable::Telemetry);
     EXPECT_EQ(s.Get(QStringLiteral("high_speed_pcb")), 0);
     s.Set(QStringLiteral("high_speed_pcb"), 1);
     s.Store(image.eeprom);
@@ -189,7 +189,7 @@ TEST(EngineeringFields, UntouchedStoreChangesOnlyTheNormalisedHoldOnTime)
             SCOPED_TRACE(testing::Message() << Name(d) << " seed " << seed);
             Image image(d, seed);
             const std::vector<uint8_t> before = image.bytes;
-            const Settings s = Settings::Load(image.eeprom, d);
+            const EngineeringSettings s = EngineeringSettings::Load(image.eeprom, d);
             EXPECT_EQ(s.Hardware(), before[40]);
             s.Store(image.eeprom);
             for (size_t a = 0; a < before.size(); ++a) {
@@ -209,7 +209,7 @@ TEST(EngineeringFields, StoreWritesNothingOutsideItsFields)
         SCOPED_TRACE(Name(d));
         Image image(d, 7);
         const std::vector<uint8_t> before = image.bytes;
-        Settings s(d);
+        EngineeringSettings s(d);
         for (size_t i = 0; i < Fields(d).size(); ++i)
             s.SetAt(i, static_cast<int>(i % 2));
         s.Store(image.eeprom);
@@ -224,7 +224,7 @@ TEST(EngineeringFields, RadioTypeBitsMakeTheHardwareByte)
             SCOPED_TRACE(testing::Message() << Name(d) << " bit " << bit);
             Image image(d);
             image.eeprom.SetByte(40, 1 << bit);
-            Settings s = Settings::Load(image.eeprom, d);
+            EngineeringSettings s = EngineeringSettings::Load(image.eeprom, d);
             EXPECT_EQ(s.Hardware(), 1 << bit);
             for (int b = 0; b < 8; ++b)
                 EXPECT_EQ(s.Get(QStringLiteral("radio_type_bit_%1").arg(b)), b == bit ? 1 : 0);
@@ -281,12 +281,12 @@ TEST(EngineeringFields, IfOffsetWordAndText)
     EXPECT_EQ(IfOffsetRangeText(), QStringLiteral("Valid values are 00.0000 to 819.1875.\nPlease correct it."));
 
     Image image(Deliverable::Telemetry);
-    Settings s(Deliverable::Telemetry);
+    EngineeringSettings s(Deliverable::Telemetry);
     s.Set(QStringLiteral("if_offset"), *ParseIfOffset(QStringLiteral("21.4000")));
     s.Store(image.eeprom);
     EXPECT_EQ(image.eeprom.GetByte(1245), 0xB0);
     EXPECT_EQ(image.eeprom.GetByte(1246), 0x06);
-    EXPECT_EQ(IfOffsetText(Settings::Load(image.eeprom, Deliverable::Telemetry).Get(QStringLiteral("if_offset"))),
+    EXPECT_EQ(IfOffsetText(EngineeringSettings::Load(image.eeprom, Deliverable::Telemetry).Get(QStringLiteral("if_offset"))),
               QStringLiteral("21.4000"));
 }
 

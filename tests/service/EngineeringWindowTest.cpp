@@ -449,11 +449,11 @@ TEST_F(EngineeringWindow, OkStoresEveryControlAndNothingElse)
             for (const Engineering::Field& field : Engineering::Fields(d))
                 if (field.kind == Engineering::Kind::Bit && field.address != Engineering::kHardware)
                     window_->findChild<QCheckBox*>(QLatin1String(field.control))->toggle();
-            const Engineering::Settings shown = window_->Controls();
+            const EngineeringSettings shown = window_->Controls();
             ASSERT_TRUE(Ok());
             EXPECT_TRUE(OnlyOwnedBitsChanged(before.data(), bytes_.data(), static_cast<int>(bytes_.size()),
                                              {&Engineering::EngineeringFieldTable(d)}));
-            EXPECT_EQ(Engineering::Settings::Load(image_, d).Get(QStringLiteral("track_temperature")),
+            EXPECT_EQ(EngineeringSettings::Load(image_, d).Get(QStringLiteral("track_temperature")),
                       shown.Get(QStringLiteral("track_temperature")));
             for (const Engineering::Field& field : Engineering::Fields(d))
                 if (field.kind == Engineering::Kind::Bit && field.address != Engineering::kHardware)
