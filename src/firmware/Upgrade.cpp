@@ -1,5 +1,6 @@
 #include "Upgrade.h"
 
+#include "service/EepromGrid.h"
 #include "ui_Upgrade.h"
 
 #include <QCoreApplication>
@@ -56,14 +57,17 @@ TUpgradePage::TUpgradePage(Deliverable deliverable, Win32Port& port, Dialogs& di
     centred.setAlignment(Qt::AlignHCenter);
     cursor.mergeBlockFormat(centred);
 
-    // The hex dump of the image is not offered.
+    // The hex dump of the flash image is not offered; ql4100p keeps its
+    // handler, ql4100 has none.
     ui_->btnDump->setVisible(false);
-    ui_->btnDump->setEnabled(false);
+    ui_->btnDump->setEnabled(deliverable_ == Deliverable::Pmr);
     if (deliverable_ == Deliverable::Pmr)
         ui_->gbVoiceId->setVisible(false);
 
     connect(ui_->btnNext, &QPushButton::clicked, this, &TUpgradePage::btnNextClick);
     connect(ui_->BtnFileVoice, &QPushButton::clicked, this, &TUpgradePage::BtnFileVoiceClick);
+    if (deliverable_ == Deliverable::Pmr)
+        connect(ui_->btnDump, &QPushButton::clicked, this, &TUpgradePage::btnDumpClick);
 
     upgrade_->Reset();
     SetSettings(9600, false);
@@ -267,4 +271,13 @@ void TUpgradePage::BtnFileVoiceClick()
     ui_->chkVoiceId->setChecked(true);
     voiceLoaded_ = true;
     AddHelpLine(QStringLiteral("Voice ID file loaded"));
+}
+
+void TUpgradePage::btnDumpClick()
+{
+    const FlashImage& image = flash_->Image();
+    QString reason;
+    if (!EeCells::WriteHexDump(image.Data(), FlashImage::kSize, QString::fromLatin1(kDumpFile), &reason))
+        AddHelpLine(QStringLiteral("Unable to write ") + QString::fromLatin1(kDumpFile) + QStringLiteral(": ") +
+                    reason);
 }

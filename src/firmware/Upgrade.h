@@ -42,6 +42,8 @@ public:
     bool Running() const { return upgrade_->Running(); }
     QTextEdit* HelpText() const { return help_; }
     Ui::TUpgradePage& Form() { return *ui_; }
+    // The flash image the last loaded file went into.
+    FlashImage& Flash() { return flash_->Image(); }
 
     void SetStageColour(FlashUpgrade::Stage stage, FlashUpgrade::Colour colour) override;
     void SetStageText(FlashUpgrade::Stage stage, const QString& text) override;
@@ -50,12 +52,18 @@ public:
     void SetProgress(int position) override;
     void ProcessEvents() override;
 
+    // The hex dump's file, in the working folder.
+    static constexpr const char* kDumpFile = "Flash.txt";
+
 signals:
     void RunningChanged(bool running);
 
 public slots:
     void btnNextClick();
     void BtnFileVoiceClick();
+    // ql4100p: writes the flash image to Flash.txt as a hex dump, in the
+    // EEPROM editor's hexadecimal cells. The button stays hidden.
+    void btnDumpClick();
 
 private:
     void Upgrade();

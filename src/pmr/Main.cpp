@@ -16,6 +16,8 @@
 #include "radio/Autodetect.h"
 #include "radio/Com_port.h"
 #include "radio/Fw_version.h"
+#include "service/Ee_edit.h"
+#include "service/Eng_edit.h"
 #include "ui/About.h"
 #include "ui/AccessKeys.h"
 #include "ui/HelpPanel.h"
@@ -130,6 +132,9 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
     connect(ui_->btnButtons, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnButtons); });
     both(ui_->btnPrintRadio, ui_->mnuPrintRadio, &Tfrm4100::btnPrintRadioClick);
     connect(ui_->mnuButtons, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuButtons); });
+    connect(ui_->btnEngineering, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnEngineering); });
+    connect(ui_->mnuEngineering, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuEngineering); });
+    connect(ui_->btnEEPROMEdit, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnEEPROMEdit); });
 
 
     // The program's other windows, created once in this order and kept for
@@ -158,6 +163,9 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
                                                          this);
     programmer_ = std::make_unique<RadioProgrammer>(Deliverable::Pmr, *radio_, image_.Buffer(),
                                                     static_cast<ProgrammerFrontEnd&>(*this));
+    frmEngineering_ = std::make_unique<TfrmEngineering>(Deliverable::Pmr, image_.Buffer(), *radio_, dialogs_, this);
+    frmEEpromEdit_ = std::make_unique<TfrmEEpromEdit>(Deliverable::Pmr, image_.Buffer(), EEbuffer::kImageSize, *radio_,
+                                                      dialogs_, this);
 
     FormCreate(arguments);
 }
@@ -676,6 +684,11 @@ void Tfrm4100::EditButtonClick(QObject* sender)
     } else if (sender == ui_->btnButtons || sender == ui_->mnuButtons) {
         if (CheckPmrImage())
             frmUserButtons_->exec();
+    } else if (sender == ui_->btnEngineering || sender == ui_->mnuEngineering) {
+        if (frmEngineering_->exec() == QDialog::Accepted)
+            RefreshModel();
+    } else if (sender == ui_->btnEEPROMEdit) {
+        frmEEpromEdit_->exec();
     }
 }
 

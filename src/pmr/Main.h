@@ -27,6 +27,8 @@ class TfrmFileInfo;
 class TfrmFirmwareVersion;
 class TfrmPorts;
 class TfrmPrint;
+class TfrmEngineering;
+class TfrmEEpromEdit;
 
 namespace Ui {
 class Tfrm4100;
@@ -90,6 +92,8 @@ public:
     TfrmCodeWord& CodeWordWindow() { return *frmCodeWord_; }
     TfrmUserButtons& UserButtonsWindow() { return *frmUserButtons_; }
     TfrmPrint& PrintWindow() { return *frmPrint_; }
+    TfrmEngineering& EngineeringWindow() { return *frmEngineering_; }
+    TfrmEEpromEdit& EepromWindow() { return *frmEEpromEdit_; }
 
     // Reads [first, last] of the radio into image, or writes it, behind the
     // modal progress window; true only when every block went through.
@@ -191,6 +195,8 @@ private:
     std::unique_ptr<TfrmPrint> frmPrint_;
     std::unique_ptr<TransferImageOperation> transfer_;
     std::unique_ptr<RadioProgrammer> programmer_;
+    std::unique_ptr<TfrmEngineering> frmEngineering_;
+    std::unique_ptr<TfrmEEpromEdit> frmEEpromEdit_;
 };
 
 } // namespace pmr

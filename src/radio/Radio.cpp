@@ -319,7 +319,7 @@ bool TRadio::Write8(int address, const uint8_t bytes[8])
 
 bool TRadio::ReadRange(int start, int end, uint8_t* destination)
 {
-    OpenSession(checked_ && firmwareMajor_.load() > 2);
+    OpenSession(EscapeWanted());
     bool result = false;
     int address = start - (start % 8);
     uint8_t* out = destination;

@@ -44,6 +44,11 @@ public:
     // The radio's firmware major version as the main window knows it; the
     // PMR program asks for escaping in ReadRange when it is above 2.
     void SetFirmwareMajor(int major) { firmwareMajor_.store(major); }
+    int FirmwareMajor() const { return firmwareMajor_.load(); }
+    // Whether a programming session opened by the program itself asks for
+    // escaping: the PMR program does with firmware above version 2, the
+    // telemetry program never.
+    bool EscapeWanted() const { return checked_ && firmwareMajor_.load() > 2; }
 
     Deliverable GetDeliverable() const { return deliverable_; }
     ProtocolZYN1& Framer() { return framer_; }

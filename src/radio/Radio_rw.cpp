@@ -74,6 +74,18 @@ void TfrmReadWrite::showEvent(QShowEvent* event)
     TransferProgressWindow::showEvent(event);
 }
 
+bool RunModalTransfer(ImageTransfer& transfer, TransferProgressWindow& window, Event& cancel, ImageBlocks& image,
+                      bool write, int first, int last, QObject* notify)
+{
+    cancel.Reset();
+    window.SetCancelEvent(&cancel);
+    transfer.Start(image, write, first, last, notify);
+    window.exec();
+    const bool success = transfer.Wait();
+    QCoreApplication::sendPostedEvents(notify, transfer.Message());
+    return success;
+}
+
 TransferImageOperation::TransferImageOperation(Deliverable deliverable, TRadio& radio, Event& cancel,
                                                TransferProgressWindow& window, QObject* mainWindow)
     : deliverable_(deliverable),
@@ -97,16 +109,7 @@ bool TransferImageOperation::Run(ImageBlocks& image, bool write, int first, int 
     if (deliverable_ == Deliverable::Pmr)
         window_.SetPosition(0);
 
-    // A Close after an earlier error left the event set.
-    cancel_.Reset();
-    window_.SetCancelEvent(&cancel_);
-    transfer_.Start(image, write, first, last, mainWindow_);
-    window_.exec();
-    const bool success = transfer_.Wait();
-    // A cancelled worker reports after the window has gone: handle its last
-    // messages now, so none is left to reach the next transfer's window.
-    QCoreApplication::sendPostedEvents(mainWindow_, WindowMessage::TransferProgress);
-    return success;
+    return RunModalTransfer(transfer_, window_, cancel_, image, write, first, last, mainWindow_);
 }
 
 bool TransferImageOperation::HandleMessage(const WindowMessageEvent& message)

@@ -55,6 +55,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
+// One transfer behind its modal progress window, for the main windows and
+// the EEPROM editor alike: the cancel event is cleared (a Close after an
+// earlier transfer left it set) and handed to the window, the worker
+// started, the window shown until it closes, the worker waited for. The
+// worker's last messages, posted after a cancel had closed the window, are
+// handled before it returns, so none reaches the next transfer's window.
+// True only when every block of [first, last] went through.
+bool RunModalTransfer(ImageTransfer& transfer, TransferProgressWindow& window, Event& cancel, ImageBlocks& image,
+                      bool write, int first, int last, QObject* notify);
+
 // TransferImage of a main window: runs the worker behind the modal progress
 // window and answers the worker's 2029 messages, which the main window
 // hands on to HandleMessage.

@@ -4,8 +4,8 @@
 #include "platform/WindowMessages.h"
 #include "radio/Radio.h"
 
-ImageTransfer::ImageTransfer(TRadio& radio, Event& cancel, bool opensSession)
-    : radio_(radio), cancel_(cancel), opensSession_(opensSession)
+ImageTransfer::ImageTransfer(TRadio& radio, Event& cancel, bool opensSession, int message)
+    : radio_(radio), cancel_(cancel), opensSession_(opensSession), message_(message)
 {
 }
 
@@ -31,7 +31,7 @@ bool ImageTransfer::Wait()
 void ImageTransfer::Run(ImageBlocks* image, bool write, int first, int last, QObject* notify)
 {
     if (opensSession_)
-        radio_.OpenSession(false);
+        radio_.OpenSession(radio_.EscapeWanted());
 
     Outcome outcome = Completed;
     int address = first;
@@ -58,9 +58,9 @@ void ImageTransfer::Run(ImageBlocks* image, bool write, int first, int last, QOb
         }
         address += kBlock;
         final = address >= last;
-        PostWindowMessage(notify, WindowMessage::TransferProgress, 0, address);
+        PostWindowMessage(notify, message_, 0, address);
     }
-    PostWindowMessage(notify, WindowMessage::TransferProgress, 1, outcome);
+    PostWindowMessage(notify, message_, 1, outcome);
     radio_.CloseSession();
     success_ = outcome == Completed;
 }

@@ -9,6 +9,8 @@
 #include "radio/Autodetect.h"
 #include "radio/Com_port.h"
 #include "radio/Fw_version.h"
+#include "service/Ee_edit.h"
+#include "service/Eng_edit.h"
 #include "telemetry/Chanedit.h"
 #include "telemetry/Chanlist.h"
 #include "telemetry/Data_edit.h"
@@ -133,6 +135,9 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, QWidget* parent)
     // Hidden commands; their handlers stay in place.
     connect(ui_->mnuPacketMonitor, &QAction::triggered, this, [this] { frmPktMonitor_->show(); });
     connect(ui_->mnuCommsMonitor, &QAction::triggered, this, [this] { frmCommsMonitor_->show(); });
+    connect(ui_->btnEngineering, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnEngineering); });
+    connect(ui_->mnuEngineering, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuEngineering); });
+    connect(ui_->btnEEPROM, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnEEPROM); });
 
 
     // The program's other windows, created once in this order and kept for
@@ -163,6 +168,9 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, QWidget* parent)
                                                          *frmReadWrite_, this);
     programmer_ = std::make_unique<RadioProgrammer>(Deliverable::Telemetry, *radio_, eeprom_,
                                                     static_cast<ProgrammerFrontEnd&>(*this));
+    frmEngineering_ = std::make_unique<TfrmEngineering>(Deliverable::Telemetry, eeprom_, *radio_, dialogs_, this);
+    frmEEpromEdit_ =
+        std::make_unique<TfrmEEpromEdit>(Deliverable::Telemetry, eeprom_, EEPROM::kImageSize, *radio_, dialogs_, this);
 
     FormCreate();
 }
@@ -615,6 +623,11 @@ void Tfrm4100::EditButtonClick(QObject* sender)
         frmChannelData_->SetVhf(vhf_);
         if (frmChannelData_->exec() == QDialog::Accepted)
             vhf_ = frmChannelData_->Vhf();
+    } else if (sender == ui_->btnEngineering || sender == ui_->mnuEngineering) {
+        frmEngineering_->exec();
+        RefreshModel();
+    } else if (sender == ui_->btnEEPROM) {
+        frmEEpromEdit_->exec();
     }
     RefreshRadioType();
 }

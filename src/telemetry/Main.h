@@ -33,6 +33,8 @@ class TfrmFirmwareVersion;
 class TfrmInputRoute;
 class TfrmPorts;
 class TfrmTelemetry;
+class TfrmEngineering;
+class TfrmEEpromEdit;
 
 namespace Ui {
 class Tfrm4100;
@@ -102,6 +104,8 @@ public:
     TfrmPrint& PrintWindow() { return *frmPrint_; }
     TfrmEditChannel& EditChannelWindow() { return *frmEditChannel_; }
     TfrmChannelSelect& ChannelSelectWindow() { return *frmChannelSelect_; }
+    TfrmEngineering& EngineeringWindow() { return *frmEngineering_; }
+    TfrmEEpromEdit& EepromWindow() { return *frmEEpromEdit_; }
     QString RadioIdentity() const { return radioIdentity_; }
     // Copy of the last configuration read from a radio, or empty.
     QString LastBackup() const { return programmer_->LastBackup(); }
@@ -195,4 +199,6 @@ private:
     std::unique_ptr<TfrmAutoDetect> frmAutoDetect_;
     std::unique_ptr<TransferImageOperation> transfer_;
     std::unique_ptr<RadioProgrammer> programmer_;
+    std::unique_ptr<TfrmEngineering> frmEngineering_;
+    std::unique_ptr<TfrmEEpromEdit> frmEEpromEdit_;
 };
