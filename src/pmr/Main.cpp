@@ -20,6 +20,7 @@
 #include "service/Eng_edit.h"
 #include "ui/About.h"
 #include "ui/AccessKeys.h"
+#include "ui/DocumentWindow.h"
 #include "ui/HelpPanel.h"
 #include "ui/Print.h"
 #include "ui/MainWindowParts.h"
@@ -121,6 +122,11 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
     connect(ui_->mnuPacketMonitor, &QAction::triggered, this, &Tfrm4100::mnuPacketMonitorClick);
     connect(ui_->mnuCommsMonitor, &QAction::triggered, this, &Tfrm4100::mnuCommsMonitorClick);
     connect(ui_->mnuFileExit, &QAction::triggered, this, &QWidget::close);
+    document_ = new DocumentWindow(this, dialogs_, ui_->mnuFile, ui_->mnuFileExit, ui_->mnuFileOpen, ui_->mnuFileSave,
+                                   QStringLiteral("\\Zyn\\Ql4100P\\Recent"),
+                                   {[this](const QString& name) { ReadFromFile(name); },
+                                    [this] { return QByteArray(reinterpret_cast<const char*>(image_.Data()),
+                                                               image_.LayoutSize()); }});
     connect(ui_->btnChannel, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnChannel); });
     connect(ui_->mnuChannel, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuChannel); });
     connect(ui_->btnSelcall, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnSelcall); });
@@ -279,6 +285,8 @@ void Tfrm4100::FormShow()
                         QStringLiteral("No default file"), Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
         }
 
+        // What the default file holds is nobody's unsaved work.
+        document_->MarkSaved();
         const bool opened = port_->Open(QStringLiteral("COM%1").arg(portNumber_));
         ShowPortOpenResult(statusBar(), Deliverable::Pmr, portNumber_, opened, port_->LastOpenError());
         if (!opened)
@@ -290,6 +298,10 @@ void Tfrm4100::FormShow()
 
 void Tfrm4100::closeEvent(QCloseEvent* event)
 {
+    if (!document_->ConfirmClose()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }
@@ -430,6 +442,7 @@ void Tfrm4100::btnReadRadioClick()
     case R::Loaded:
         SetImageCommandsEnabled(true);
         statusPanel1_->setText(QString::fromUtf8(ProgrammerText::kReadDone));
+        document_->MarkSaved(); // the image is the radio's
         break;
     case R::TransferFailed:
         break;
@@ -451,6 +464,8 @@ void Tfrm4100::btnWriteRadioClick()
         return;
     }
     ShowWriteResult(*statusPanel1_, result);
+    if (result == RadioProgrammer::WriteResult::Written)
+        document_->MarkSaved(); // the radio holds the image
     if (info.hardware >= 0)
         model_ = info.model;
 }
@@ -532,6 +547,19 @@ void Tfrm4100::btnFileOpenClick()
         dialogs_.OpenFile(this, OpenRequest(QStringLiteral("Open Programming File..."), image_.CurrentFile()));
     if (name.isEmpty())
         return;
+    LoadChosenFile(name);
+}
+
+void Tfrm4100::ReadFromFile(const QString& fileName)
+{
+    if (!ShowMessage(QStringLiteral("All current data will be lost."), QStringLiteral("Read from file?"),
+                     Dialogs::Buttons::OkCancel, Dialogs::Icon::Question))
+        return;
+    LoadChosenFile(fileName);
+}
+
+void Tfrm4100::LoadChosenFile(const QString& name)
+{
     if (!image_.Load(name, *this)) {
         SetImageCommandsEnabled(false);
         ShowReadError();
@@ -549,6 +577,8 @@ void Tfrm4100::btnFileOpenClick()
     }
     SetImageCommandsEnabled(true);
     RefreshModel();
+    document_->AddRecent(name);
+    document_->MarkSaved();
 }
 
 void Tfrm4100::btnFileSaveClick()
@@ -559,8 +589,10 @@ void Tfrm4100::btnFileSaveClick()
     r.defaultExtension = QStringLiteral("*.mem");
     r.confirmOverwrite = true;
     const QString name = dialogs_.SaveFile(this, r);
-    if (!name.isEmpty())
-        image_.Save(name, *this);
+    if (!name.isEmpty() && image_.Save(name, *this)) {
+        document_->AddRecent(name);
+        document_->MarkSaved();
+    }
 }
 
 void Tfrm4100::mnuSetDefaultFilenameClick()

@@ -27,6 +27,7 @@ class TfrmFileInfo;
 class TfrmFirmwareVersion;
 class TfrmPorts;
 class TfrmPrint;
+class DocumentWindow;
 class TfrmEngineering;
 class TfrmEEpromEdit;
 
@@ -92,6 +93,10 @@ public:
     TfrmCodeWord& CodeWordWindow() { return *frmCodeWord_; }
     TfrmUserButtons& UserButtonsWindow() { return *frmUserButtons_; }
     TfrmPrint& PrintWindow() { return *frmPrint_; }
+    DocumentWindow& Document() { return *document_; }
+    // Read from File with a file already chosen (a recent file, a dropped
+    // one): the question, then the load.
+    void ReadFromFile(const QString& fileName);
     TfrmEngineering& EngineeringWindow() { return *frmEngineering_; }
     TfrmEEpromEdit& EepromWindow() { return *frmEEpromEdit_; }
 
@@ -153,6 +158,7 @@ private:
     void ApplyCommandStates();
     void SetBandLabel();
     bool IsPmrImage() const;
+    void LoadChosenFile(const QString& name);
     // The configuration editors are for PMR images only; says so otherwise.
     bool CheckPmrImage();
     bool ShowMessage(const QString& text, const QString& caption, Dialogs::Buttons buttons, Dialogs::Icon icon,
@@ -193,6 +199,7 @@ private:
     std::unique_ptr<TfrmCodeWord> frmCodeWord_;
     std::unique_ptr<TfrmUserButtons> frmUserButtons_;
     std::unique_ptr<TfrmPrint> frmPrint_;
+    DocumentWindow* document_ = nullptr;
     std::unique_ptr<TransferImageOperation> transfer_;
     std::unique_ptr<RadioProgrammer> programmer_;
     std::unique_ptr<TfrmEngineering> frmEngineering_;

@@ -22,6 +22,7 @@
 #include "platform/WindowMessages.h"
 #include "ui/AccessKeys.h"
 #include "telemetry/TelemetryReport.h"
+#include "ui/DocumentWindow.h"
 #include "ui/HelpPanel.h"
 #include "ui/Print.h"
 #include "ui/MainWindowParts.h"
@@ -122,6 +123,11 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, QWidget* parent)
     connect(ui_->mnuReadfromFile, &QAction::triggered, this, &Tfrm4100::btnFileOpenClick);
     connect(ui_->btnFileSave, &QPushButton::clicked, this, &Tfrm4100::btnFileSaveClick);
     connect(ui_->mnuWritetoFile, &QAction::triggered, this, &Tfrm4100::btnFileSaveClick);
+    document_ = new DocumentWindow(this, dialogs_, ui_->mnuFile, ui_->mnuExit, ui_->mnuReadfromFile,
+                                   ui_->mnuWritetoFile, QStringLiteral("\\Zyn\\Ql4100t\\Recent"),
+                                   {[this](const QString& name) { ReadFromFile(name); },
+                                    [this] { return QByteArray(reinterpret_cast<const char*>(imageBuffer_.data()),
+                                                               EEPROM::kImageSize); }});
     connect(ui_->mnuDefaultFile, &QAction::triggered, this, &Tfrm4100::mnuDefaultFileClick);
     connect(ui_->mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(ui_->btnTelemetryEdit, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnTelemetryEdit); });
@@ -273,10 +279,16 @@ void Tfrm4100::FormShow()
                          Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
     }
     RefreshRadioType();
+    // What the default file holds is nobody's unsaved work.
+    document_->MarkSaved();
 }
 
 void Tfrm4100::closeEvent(QCloseEvent* event)
 {
+    if (!document_->ConfirmClose()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }
@@ -451,8 +463,24 @@ void Tfrm4100::btnFileOpenClick()
     // A cancelled dialog changes nothing: the image and its commands stay.
     if (name.isEmpty())
         return;
+    LoadChosenFile(name);
+}
+
+void Tfrm4100::ReadFromFile(const QString& fileName)
+{
+    if (dialogs_.Message(this, QStringLiteral("All current data will be lost"), QStringLiteral("Read from file?"),
+                         Dialogs::Buttons::OkCancel, Dialogs::Icon::Question) != Dialogs::Answer::Ok)
+        return;
+    LoadChosenFile(fileName);
+}
+
+void Tfrm4100::LoadChosenFile(const QString& name)
+{
     lastOpenedFile_ = name;
-    LoadImageFile(name);
+    if (LoadImageFile(name)) {
+        document_->AddRecent(name);
+        document_->MarkSaved();
+    }
     // The type byte decides, whether or not the load worked.
     if (!IsImageAccepted()) {
         SetImageCommandsEnabled(false);
@@ -473,8 +501,10 @@ void Tfrm4100::btnFileSaveClick()
     r.defaultExtension = QStringLiteral("*.mem");
     r.confirmOverwrite = true;
     const QString name = dialogs_.SaveFile(this, r);
-    if (!name.isEmpty())
-        SaveImageFile(name);
+    if (!name.isEmpty() && SaveImageFile(name)) {
+        document_->AddRecent(name);
+        document_->MarkSaved();
+    }
 }
 
 void Tfrm4100::mnuDefaultFileClick()
@@ -536,6 +566,7 @@ void Tfrm4100::btnReadRadioClick()
     case RadioProgrammer::ReadResult::Loaded:
         SetImageCommandsEnabled(true);
         statusPanel0_->setText(QString::fromUtf8(ProgrammerText::kReadDone));
+        document_->MarkSaved(); // the image is the radio's
         // The image has only now been replaced by what the radio holds.
         RefreshModel();
         RefreshRadioType();
@@ -557,6 +588,8 @@ void Tfrm4100::btnWriteRadioClick()
         dialogs_.Message(this, QString::fromUtf8(ProgrammerText::kUnableToWrite), QStringLiteral("Error reading version"),
                          Dialogs::Buttons::Ok, Dialogs::Icon::None);
     ShowWriteResult(*statusPanel0_, result);
+    if (result == RadioProgrammer::WriteResult::Written)
+        document_->MarkSaved(); // the radio holds the image
 }
 
 bool Tfrm4100::ConfirmFirmwareMismatch(const QString& ident, int imageRadioType, int imageRepeaterFlags)

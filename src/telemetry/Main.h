@@ -26,6 +26,7 @@ class TfrmRawBytes;
 class TfrmRepeater;
 class TfrmChannelData;
 class TfrmPrint;
+class DocumentWindow;
 class TfrmChannelSelect;
 class TfrmEditChannel;
 class TfrmPktMonitor;
@@ -80,6 +81,7 @@ public:
     // Loads a programming file into the image; shows "File loaded: " + name,
     // or "There is a problem reading the file" when reading fails.
     bool LoadImageFile(const QString& fileName);
+    void LoadChosenFile(const QString& name);
     // Saves the image to a programming file; a failed save keeps the old
     // file and shows "There is a problem writing the file".
     bool SaveImageFile(const QString& fileName);
@@ -102,6 +104,10 @@ public:
     TfrmChannelData& ChannelDataWindow() { return *frmChannelData_; }
     // Built and working, though no command of this program shows it.
     TfrmPrint& PrintWindow() { return *frmPrint_; }
+    DocumentWindow& Document() { return *document_; }
+    // Read from File with a file already chosen (a recent file, a dropped
+    // one): the question, then the load.
+    void ReadFromFile(const QString& fileName);
     TfrmEditChannel& EditChannelWindow() { return *frmEditChannel_; }
     TfrmChannelSelect& ChannelSelectWindow() { return *frmChannelSelect_; }
     TfrmEngineering& EngineeringWindow() { return *frmEngineering_; }
@@ -193,6 +199,7 @@ private:
     std::unique_ptr<TfrmRepeater> frmRepeater_;
     std::unique_ptr<TfrmChannelData> frmChannelData_;
     std::unique_ptr<TfrmPrint> frmPrint_;
+    DocumentWindow* document_ = nullptr;
     std::unique_ptr<TfrmPktMonitor> frmPktMonitor_;
     std::unique_ptr<TfrmFirmwareVersion> frmFirmwareVersion_;
     std::unique_ptr<TfrmCommsMonitor> frmCommsMonitor_;

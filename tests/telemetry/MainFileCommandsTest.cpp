@@ -1,10 +1,12 @@
 #include "MainFixture.h"
 #include "TestFiles.h"
 
+#include "ui/DocumentWindow.h"
 #include "ui_Main.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -263,4 +265,31 @@ TEST_F(MainFileCommands, LongFileNameDoesNotWidenTheWindow)
     EXPECT_EQ(window_->StatusText(0), QStringLiteral("File loaded: ") + path);
     EXPECT_EQ(window_->width(), width);
     EXPECT_LE(window_->minimumSizeHint().width(), width);
+}
+
+TEST_F(MainFileCommands, RecentFilesAndTheCloseQuestion)
+{
+    const QString path = WriteFile(QStringLiteral("rep.mem"), MakeImage(0, 0x28, 0x40));
+    dialogs_.ChooseFile(path);
+    window_->btnFileOpenClick();
+    ASSERT_EQ(window_->Document().RecentFiles().size(), 1);
+    EXPECT_EQ(window_->Document().RecentMenu()->actions().first()->text(), QStringLiteral("&1 rep.mem"));
+    EXPECT_EQ(window_->Form().mnuReadfromFile->shortcut(), QKeySequence(QKeySequence::Open));
+    EXPECT_EQ(window_->Form().mnuWritetoFile->shortcut(), QKeySequence(QKeySequence::Save));
+
+    // A change neither saved nor written: closing asks; Cancel keeps the window.
+    window_->Image().SetByte(200, 0x99);
+    dialogs_.messages.clear();
+    dialogs_.AnswerNext(Answer::Cancel);
+    EXPECT_FALSE(window_->close());
+    ASSERT_EQ(dialogs_.messages.size(), 1);
+    EXPECT_EQ(dialogs_.messages[0].text,
+              QStringLiteral("The configuration has changes that are not saved.\nClose anyway?"));
+    // Read again from the list: what was loaded is nobody's unsaved work.
+    dialogs_.AnswerNext(Answer::Ok);
+    window_->Document().RecentMenu()->actions().first()->trigger();
+    EXPECT_EQ(ImageBytes(), MakeImage(0, 0x28, 0x40));
+    dialogs_.messages.clear();
+    EXPECT_TRUE(window_->close());
+    EXPECT_TRUE(dialogs_.messages.isEmpty());
 }
