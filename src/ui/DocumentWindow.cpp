@@ -36,7 +36,7 @@ DocumentWindow::DocumentWindow(QMainWindow* window, Dialogs& dialogs, QMenu* fil
 {
     openAction->setShortcut(QKeySequence::Open);
     saveAction->setShortcut(QKeySequence::Save);
-    recentMenu_ = new QMenu(QStringLiteral("Recent Files"), window);
+    recentMenu_ = new QMenu(QStringLiteral("Rec&ent Files"), window);
     recentMenu_->setObjectName(QStringLiteral("mnuRecentFiles"));
     fileMenu->insertMenu(insertBefore, recentMenu_);
     window->setAcceptDrops(true);

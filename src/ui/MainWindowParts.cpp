@@ -3,6 +3,7 @@
 #include "platform/PortNames.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStatusBar>
 #include <cstdio>
 #include <cstring>
@@ -185,6 +186,7 @@ void ShowPortOpenResult(QStatusBar* bar, Deliverable deliverable, int portNumber
     }
     const QString reason = PortOpenReason(deliverable, portNumber, error);
     bar->setToolTip(reason);
-    const QByteArray line = (QCoreApplication::applicationName() + QStringLiteral(": ") + reason + QLatin1Char('\n')).toLocal8Bit();
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QByteArray line = (program + QStringLiteral(": ") + reason + QLatin1Char('\n')).toLocal8Bit();
     fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
 }
