@@ -90,7 +90,11 @@ TfrmSelcallIdents::TfrmSelcallIdents(Dialogs& dialogs, PmrImage& image, QWidget*
     FormCreate();
 }
 
-TfrmSelcallIdents::~TfrmSelcallIdents() = default;
+TfrmSelcallIdents::~TfrmSelcallIdents()
+{
+    // The children go after the form: no focus change may reach it then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 void TfrmSelcallIdents::FormCreate()
 {
