@@ -169,13 +169,15 @@ RadioProgrammer::WriteResult RadioProgrammer::WriteToRadio(RadioInfo& info)
         } else if (extendedImage) {
             go = frontEnd_.ConfirmLayoutLoss(ProgrammerFrontEnd::LayoutLoss::NinetyNineChannels);
         }
-        if (!go) {
+        if (!go || !frontEnd_.BeginWriting()) {
             radio_.CloseSession();
             return WriteResult::Declined;
         }
         // Two bytes of the factory area travel with the configuration.
         radio_.WriteByte(41, ImageByte(41));
         radio_.WriteByte(42, ImageByte(42));
+    } else if (!frontEnd_.BeginWriting()) {
+        return WriteResult::Declined;
     }
 
     if (!frontEnd_.TransferImage(image_, true, kFirstWritten, end))
