@@ -39,6 +39,7 @@
 #include <memory>
 #include <optional>
 #include <vector>
+#include <sys/ioctl.h>
 
 namespace {
 
@@ -1136,6 +1137,9 @@ public:
     BatchBoard(std::FILE* err, bool terminal, std::vector<Row> rows)
         : err_(err), terminal_(terminal), rows_(std::move(rows))
     {
+        winsize size{};
+        if (terminal_ && ::ioctl(fileno(err_), TIOCGWINSZ, &size) == 0 && size.ws_col > 1)
+            columns_ = size.ws_col - 1;
         std::lock_guard<std::mutex> hold(lock_);
         if (terminal_)
             DrawAll();
@@ -1202,9 +1206,15 @@ private:
             Line(i, text);
     }
     void Line(size_t i, const QString& text) { Write(rows_[i].port + QStringLiteral(": ") + text + QLatin1Char('\n')); }
+    // Within the terminal's width: a line that wrapped would throw the
+    // redrawing out.
     QString RowText(const Row& row) const
     {
-        return QStringLiteral("%1 %2 %3").arg(row.port, -6).arg(row.ident.isEmpty() ? QStringLiteral("-") : row.ident, -16).arg(row.state);
+        const QString text = QStringLiteral("%1 %2 %3")
+                                 .arg(row.port, -6)
+                                 .arg(row.ident.isEmpty() ? QStringLiteral("-") : row.ident, -16)
+                                 .arg(row.state);
+        return columns_ > 0 ? text.left(columns_) : text;
     }
     // The rows drawn again in place: up to the first, then each erased and
     // written.
@@ -1229,6 +1239,7 @@ private:
     std::FILE* const err_;
     const bool terminal_;
     std::vector<Row> rows_;
+    int columns_ = 0; // 0: not known
     bool drawn_ = false;
 };
 

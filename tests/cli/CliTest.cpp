@@ -27,6 +27,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <grp.h>
 #include <unistd.h>
 #include <cstdio>
@@ -1969,6 +1971,49 @@ TEST_F(CliBatch, CtrlCCancelsEveryWorkerAndClosesEverySession)
         EXPECT_LT(Writes(*radios[i]), 250);
     }
     EXPECT_TRUE(r.err.contains("Cancelled.\n"));
+}
+
+TEST_F(CliBatch, OnATerminalEachPortHasALineThatIsRedrawn)
+{
+    StartRadios(std::vector<Family>(2, Family::Telemetry));
+    ASSERT_TRUE(WriteFile(Path("in.mem"), ReadFile(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"))));
+    // Standard error on a pseudo-terminal of the test's own.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    QProcess p;
+    p.setStandardErrorFile(QString::fromLocal8Bit(ptsname(master)));
+    p.start(QStringLiteral(QL41_CLI), {"--port", Ports(), "write", Path("in.mem")});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QByteArray err;
+    QElapsedTimer clock;
+    clock.start();
+    const auto drain = [&](int timeoutMs) {
+        pollfd fd{master, POLLIN, 0};
+        while (::poll(&fd, 1, timeoutMs) > 0 && (fd.revents & POLLIN)) {
+            char buffer[4096];
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            err.append(buffer, n);
+            timeoutMs = 0;
+        }
+    };
+    // Read while it runs: a full terminal would hold ql41 up.
+    while (!p.waitForFinished(20) && clock.elapsed() < 60000)
+        drain(20);
+    drain(0);
+    ::close(master);
+    EXPECT_EQ(p.exitCode(), 0);
+    // Two lines, drawn again in place (cursor up two lines, each erased).
+    EXPECT_TRUE(err.contains("\x1b[2A\r\x1b[KCOM201")) << err.toStdString();
+    EXPECT_TRUE(err.contains("writing 50%")) << err.toStdString();
+    EXPECT_TRUE(err.contains("\r\x1b[KCOM201 QL4100T v2.10    written (addresses 48-2047)\r\n"
+                             "\r\x1b[KCOM202 QL4100T v2.10    written (addresses 48-2047)\r\n"))
+        << err.toStdString();
+    // Not the lines of a log.
+    EXPECT_FALSE(err.contains("COM201: ")) << err.toStdString();
 }
 
 TEST_F(CliBatch, PortAllTakesEveryPortWhereARadioAnswers)
