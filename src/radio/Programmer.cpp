@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <vector>
@@ -205,9 +206,19 @@ void RadioProgrammer::KeepBackup(const QString& ident, int size)
     if (name.isEmpty())
         name = QStringLiteral("radio");
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // The name is claimed by creating the file: radios of a batch read in
+    // the same second each keep a backup of their own.
     QString path = QDir(folder).filePath(QStringLiteral("%1-%2.mem").arg(name, stamp));
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    for (int n = 2;; ++n) {
+        QFile claim(path);
+        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
+        if (!claim.exists())
+            return;
         path = QDir(folder).filePath(QStringLiteral("%1-%2-%3.mem").arg(name, stamp).arg(n));
+    }
     if (SaveImageBlocks(image_, size, path))
         lastBackup_ = path;
+    else
+        QFile::remove(path);
 }

@@ -1958,6 +1958,22 @@ TEST_F(CliBatch, ReadSavesEachRadioToItsOwnFile)
     EXPECT_TRUE(r.err.endsWith("All 3 radios done.\n")) << r.err.toStdString();
 }
 
+TEST_F(CliBatch, IdenticalRadiosReadTogetherEachKeepABackup)
+{
+    StartRadios(std::vector<Family>(3, Family::Telemetry), [](int i, SimOptions& o) { o.seed = i; });
+    for (size_t i = 0; i < radios.size(); ++i)
+        radios[i]->SetMemory(100, {static_cast<uint8_t>(i + 1)});
+    const CliResult r = RunCli({"--port", Ports(), "read", "-o", Path("{port}.mem")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList backups = Backups("Ql4100t");
+    ASSERT_EQ(backups.size(), 3) << backups.join(' ').toStdString();
+    QList<QByteArray> kept;
+    for (const QString& b : backups)
+        kept << ReadFile(b);
+    for (const auto& radio : radios)
+        EXPECT_TRUE(kept.contains(Bytes(radio->Memory())));
+}
+
 TEST_F(CliBatch, CtrlCCancelsEveryWorkerAndClosesEverySession)
 {
     StartRadios(std::vector<Family>(3, Family::Telemetry), [](int, SimOptions& o) { o.lineRate = 9600; });
