@@ -1301,6 +1301,7 @@ public:
     BatchReceiver(BatchBoard& board, size_t row, QString label, int first, int last, QEventLoop& loop)
         : board_(board), row_(row), label_(std::move(label)), first_(first), last_(last), loop_(loop)
     {
+        WatchWindowMessageHandOver(this);
     }
     int outcome = -1;
 
