@@ -24,15 +24,22 @@
 #include "telemetry/Eeprom.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <vector>
+#include <sys/ioctl.h>
 
 namespace {
 
@@ -1107,6 +1114,572 @@ int Flash(const CliOptions& options, Console& console, InterruptWatch& interrupt
     return CliExit::Failed;
 }
 
+// ---- batches: one radio on each of several ports, all at once -------------
+
+// What a batch shows: a live line per port on a terminal, a line per port
+// and event anywhere else. Workers report from their own threads.
+class BatchBoard {
+public:
+    struct Row {
+        QString port;
+        QString device;
+        QString ident;
+        QString state; // "opening", "writing 40%", the result at the end
+        QString result;
+        bool done = false;
+        bool ok = false;
+        bool refused = false;
+        QString question;
+        qint64 ms = 0;
+        int tenth = -1;
+    };
+
+    BatchBoard(std::FILE* err, bool terminal, std::vector<Row> rows)
+        : err_(err), terminal_(terminal), rows_(std::move(rows))
+    {
+        winsize size{};
+        if (terminal_ && ::ioctl(fileno(err_), TIOCGWINSZ, &size) == 0 && size.ws_col > 1)
+            columns_ = size.ws_col - 1;
+        std::lock_guard<std::mutex> hold(lock_);
+        if (terminal_)
+            DrawAll();
+    }
+
+    void Ident(size_t i, const QString& ident)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        rows_[i].ident = ident;
+        Show(i, QStringLiteral("identity ") + ident);
+    }
+    void Note(size_t i, const QString& text)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        Show(i, text);
+    }
+    void Progress(size_t i, const QString& label, int percent)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        Row& row = rows_[i];
+        if (terminal_) {
+            const QString state = QStringLiteral("%1 %2%").arg(label).arg(percent);
+            if (state != row.state) {
+                row.state = state;
+                DrawAll();
+            }
+            return;
+        }
+        if (percent / 10 == row.tenth)
+            return;
+        row.tenth = percent / 10;
+        Line(i, QStringLiteral("%1 %2%").arg(label).arg(row.tenth * 10));
+    }
+    void ResetProgress(size_t i)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        rows_[i].tenth = -1;
+    }
+    void Finish(size_t i, bool ok, bool refused, const QString& result, const QString& question, qint64 ms)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        Row& row = rows_[i];
+        row.done = true;
+        row.ok = ok;
+        row.refused = refused;
+        row.result = result;
+        row.question = question;
+        row.ms = ms;
+        Show(i, result);
+    }
+    std::vector<Row> Rows()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return rows_;
+    }
+
+private:
+    void Show(size_t i, const QString& text)
+    {
+        rows_[i].state = text;
+        if (terminal_)
+            DrawAll();
+        else
+            Line(i, text);
+    }
+    void Line(size_t i, const QString& text) { Write(rows_[i].port + QStringLiteral(": ") + text + QLatin1Char('\n')); }
+    // Within the terminal's width: a line that wrapped would throw the
+    // redrawing out.
+    QString RowText(const Row& row) const
+    {
+        const QString text = QStringLiteral("%1 %2 %3")
+                                 .arg(row.port, -6)
+                                 .arg(row.ident.isEmpty() ? QStringLiteral("-") : row.ident, -16)
+                                 .arg(row.state);
+        return columns_ > 0 ? text.left(columns_) : text;
+    }
+    // The rows drawn again in place: up to the first, then each erased and
+    // written.
+    void DrawAll()
+    {
+        QString text;
+        if (drawn_)
+            text += QStringLiteral("\x1b[%1A").arg(rows_.size());
+        for (const Row& row : rows_)
+            text += QStringLiteral("\r\x1b[K") + RowText(row) + QLatin1Char('\n');
+        drawn_ = true;
+        Write(text);
+    }
+    void Write(const QString& text)
+    {
+        const QByteArray bytes = text.toLocal8Bit();
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), err_);
+        std::fflush(err_);
+    }
+
+    std::mutex lock_;
+    std::FILE* const err_;
+    const bool terminal_;
+    std::vector<Row> rows_;
+    int columns_ = 0; // 0: not known
+    bool drawn_ = false;
+};
+
+// Holds every write of a batch back until each radio has had its questions:
+// a radio that would ask (without --yes) stops the batch before any byte is
+// sent to any radio.
+class WriteGate {
+public:
+    explicit WriteGate(int workers) : pending_(workers) {}
+
+    // A worker ready to send its first byte: waits for the others; true to go.
+    bool Arrive()
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        --pending_;
+        changed_.notify_all();
+        changed_.wait(hold, [this] { return pending_ == 0 || stopped_; });
+        return !stopped_;
+    }
+    // A worker that ends without writing.
+    void Leave()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        --pending_;
+        changed_.notify_all();
+    }
+    void Stop()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+    bool Stopped()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return stopped_;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    int pending_;
+    bool stopped_ = false;
+};
+
+// What every worker of a batch shares: read-only but for the board, the
+// gate and the cancel flag, each safe across threads.
+struct BatchShared {
+    const CliOptions& options;
+    BatchBoard& board;
+    WriteGate& gate;
+    std::atomic<bool>& cancelled;
+    std::optional<Deliverable> fileRules; // write and verify: the file's rules
+};
+
+// Takes one worker's transfer messages on that worker's thread.
+class BatchReceiver : public QObject {
+public:
+    BatchReceiver(BatchBoard& board, size_t row, QString label, int first, int last, QEventLoop& loop)
+        : board_(board), row_(row), label_(std::move(label)), first_(first), last_(last), loop_(loop)
+    {
+        WatchWindowMessageHandOver(this);
+    }
+    int outcome = -1;
+
+protected:
+    void customEvent(QEvent* event) override
+    {
+        if (event->type() != static_cast<QEvent::Type>(WindowMessage::TransferProgress))
+            return;
+        const auto* message = static_cast<WindowMessageEvent*>(event);
+        if (message->WParam() == 0) {
+            board_.Progress(row_, label_, Console::Percent(message->LParam() - first_, last_ + 1 - first_));
+            return;
+        }
+        outcome = static_cast<int>(message->LParam());
+        loop_.quit();
+    }
+
+private:
+    BatchBoard& board_;
+    const size_t row_;
+    const QString label_;
+    const int first_;
+    const int last_;
+    QEventLoop& loop_;
+};
+
+// The read/write sequence's front end for one radio of a batch.
+class BatchFrontEnd : public ProgrammerFrontEnd {
+public:
+    BatchFrontEnd(BatchShared& shared, size_t row, RadioLink& link, ConfigImage& image, Event& cancel,
+                  bool& arrived)
+        : shared_(shared), row_(row), link_(link), image_(image), cancel_(cancel), arrived_(arrived)
+    {
+    }
+
+    bool ConfirmFirmwareMismatch(const QString& ident, int imageRadioType, int imageRepeaterFlags) override
+    {
+        return Ask(FirmwareMismatchText(ident, imageRadioType, imageRepeaterFlags));
+    }
+    bool ConfirmReviveStunned() override { return Ask(Text(ProgrammerText::kReviveStunned)); }
+    bool ConfirmNotPmr() override { return Ask(Text(ProgrammerText::kNotPmr)); }
+    bool ConfirmLayoutLoss(LayoutLoss loss) override { return Ask(LayoutLossText(loss)); }
+    bool ExtendedLayout() const override
+    {
+        return image_.Rules() == Deliverable::Pmr && image_.Pmr().V3Features();
+    }
+    void SetExtendedLayout(bool extended) override
+    {
+        radioExtended_ = extended;
+        if (image_.Rules() == Deliverable::Pmr)
+            image_.Pmr().SetV3Features(extended, image_);
+    }
+    bool BeginWriting() override
+    {
+        arrived_ = true;
+        return shared_.gate.Arrive() && !shared_.cancelled.load();
+    }
+
+    bool TransferImage(ImageBlocks& image, bool write, int first, int last) override
+    {
+        first_ = first;
+        last_ = last;
+        ImageTransfer transfer(link_.Radio(), cancel_, link_.Rules() == Deliverable::Telemetry);
+        QEventLoop loop;
+        BatchReceiver receiver(shared_.board, row_, write ? QStringLiteral("writing") : QStringLiteral("reading"),
+                               first, last, loop);
+        shared_.board.ResetProgress(row_);
+        transfer.Start(image, write, first, last, &receiver);
+        loop.exec();
+        const bool success = transfer.Wait();
+        QCoreApplication::sendPostedEvents(&receiver, WindowMessage::TransferProgress);
+        cancelled_ = receiver.outcome == ImageTransfer::Cancelled;
+        return success;
+    }
+
+    // The question this radio would have asked without --yes; empty: none.
+    const QString& Refused() const { return refused_; }
+    bool Cancelled() const { return cancelled_; }
+    bool RadioExtended() const { return radioExtended_; }
+    int First() const { return first_; }
+    int Last() const { return last_; }
+
+private:
+    bool Ask(const QString& text)
+    {
+        const QString first = text.section(QLatin1Char('\n'), 0, 0);
+        if (shared_.options.yes) {
+            shared_.board.Note(row_, QStringLiteral("answered yes (--yes): ") + first);
+            return true;
+        }
+        refused_ = text;
+        shared_.gate.Stop();
+        return false;
+    }
+
+    BatchShared& shared_;
+    const size_t row_;
+    RadioLink& link_;
+    ConfigImage& image_;
+    Event& cancel_;
+    QString refused_;
+    bool& arrived_;
+    bool cancelled_ = false;
+    bool radioExtended_ = false;
+    int first_ = 0;
+    int last_ = -1;
+};
+
+// The outcome of one radio of a batch.
+struct BatchOutcome {
+    bool ok = false;
+    bool refused = false; // stopped by a question that was not answered
+    QString result;
+    QString question; // the question it would have asked, in full
+};
+
+// "{port}" and "{ident}" of a read's -o filled in; an identity's spaces and
+// slashes become underscores.
+QString BatchFileName(const QString& pattern, const QString& port, const QString& ident)
+{
+    QString safe = ident.trimmed();
+    for (QChar& c : safe)
+        if (c.isSpace() || c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            c = QLatin1Char('_');
+    return QString(pattern).replace(QLatin1String("{port}"), port).replace(QLatin1String("{ident}"), safe);
+}
+
+// One radio of a batch, on its own thread with its own port and session.
+BatchOutcome RunBatchRadio(BatchShared& shared, size_t row, int number, const QString& device, Event& cancel,
+                           bool& arrived)
+{
+    const CliOptions& options = shared.options;
+    const bool write = options.command == QLatin1String("write");
+    const QString port = QStringLiteral("COM%1").arg(number);
+    const auto fail = [](const QString& text) { return BatchOutcome{false, false, text, QString()}; };
+    const auto done = [](const QString& text) { return BatchOutcome{true, false, text, QString()}; };
+
+    RadioLink link(options.program.value_or(shared.fileRules.value_or(Deliverable::Telemetry)));
+    if (device.isEmpty())
+        return fail(QStringLiteral("Unable to open %1 (no device for this port number)").arg(port));
+    if (!link.Port().OpenDevice(device))
+        return fail(QStringLiteral("Unable to open %1 (%2): %3")
+                        .arg(port, device, QString::fromLocal8Bit(std::strerror(link.Port().LastOpenError()))));
+    QString ident;
+    if (!link.Radio().GetIdent(ident))
+        return fail(Text(ProgrammerText::kUnableToRead));
+    shared.board.Ident(row, ident);
+    if (!IsSupportedIdent(ident))
+        return fail(QStringLiteral("skipped: not a QL4100 family radio"));
+    const Deliverable radioRules = DeliverableForIdent(ident);
+    if (shared.fileRules && !options.program && radioRules != *shared.fileRules)
+        return fail(QStringLiteral("skipped: a %1 radio; %2 is a %3 file")
+                        .arg(ProgramName(radioRules), options.file, ProgramName(*shared.fileRules)));
+    if (!shared.fileRules && !options.program)
+        link.UseRules(radioRules);
+    if (shared.cancelled.load())
+        return fail(QStringLiteral("cancelled before it began"));
+
+    ConfigImage image(link.Rules());
+    if (shared.fileRules) {
+        QString error;
+        if (!image.Load(options.file, error))
+            return fail(error);
+    }
+    BatchFrontEnd frontEnd(shared, row, link, image, cancel, arrived);
+    RadioProgrammer programmer(link.Rules(), link.Radio(), image.Blocks(), frontEnd);
+    const auto refused = [&]() {
+        if (!frontEnd.Refused().isEmpty())
+            return BatchOutcome{false, true,
+                                QStringLiteral("not done: it asks \"%1\"")
+                                    .arg(frontEnd.Refused().section(QLatin1Char('\n'), 0, 0)),
+                                frontEnd.Refused()};
+        return BatchOutcome{false, true, QStringLiteral("not done: another radio asked a question"), QString()};
+    };
+
+    if (write) {
+        RadioInfo info;
+        switch (programmer.WriteToRadio(info)) {
+        case W::Written:
+            return done(QStringLiteral("written (addresses %1-%2)").arg(frontEnd.First()).arg(frontEnd.Last()));
+        case W::NoRadio: return fail(Text(ProgrammerText::kUnableToWrite));
+        case W::Declined:
+            if (shared.cancelled.load() && frontEnd.Refused().isEmpty())
+                return fail(QStringLiteral("cancelled before writing"));
+            return refused();
+        case W::TransferFailed:
+            return fail(frontEnd.Cancelled() ? QStringLiteral("write cancelled: partly written")
+                                             : Text(ProgrammerText::kWriteFailed));
+        }
+        return fail(Text(ProgrammerText::kWriteFailed));
+    }
+
+    RadioInfo info;
+    switch (programmer.ReadFromRadio(info, ident)) {
+    case R::Loaded: break;
+    case R::NoRadio: return fail(Text(ProgrammerText::kUnableToRead));
+    case R::ProgModeFailed: return fail(Text(ProgrammerText::kUnableToRead) + QStringLiteral(" (Error setting radio to prog mode)"));
+    case R::TypeReadFailed: return fail(Text(ProgrammerText::kUnableToRead) + QStringLiteral(" (Error reading radio type)"));
+    case R::ReviveFailed: return fail(Text(ProgrammerText::kReviveFailed));
+    case R::RevivedReadFailed: return fail(Text(ProgrammerText::kRevivedReadFailed));
+    case R::WrongRadioType: return fail(QStringLiteral("skipped: unknown radio type"));
+    case R::Declined: return refused();
+    case R::TransferFailed:
+        return fail(frontEnd.Cancelled() ? QStringLiteral("cancelled") : Text(ProgrammerText::kReadFailed));
+    }
+
+    if (options.command == QLatin1String("read")) {
+        const QString path = BatchFileName(options.output, port, info.ident);
+        QString reason;
+        if (!SaveImageBlocks(image.Blocks(), image.FileSize(), path, &reason))
+            return fail(FileErrorText(PmrImageText::kWriteError, path, reason));
+        return done(QStringLiteral("saved %1").arg(path));
+    }
+
+    // verify: the range a write would send.
+    ConfigImage file(link.Rules());
+    QString error;
+    if (!file.Load(options.file, error))
+        return fail(error);
+    std::vector<int> addresses;
+    int last = RadioProgrammer::kShortEnd;
+    if (link.Rules() == Deliverable::Pmr) {
+        addresses = {41, 42};
+        if (frontEnd.RadioExtended())
+            last = RadioProgrammer::kExtendedEnd;
+    }
+    for (int a = RadioProgrammer::kFirstWritten; a <= last; ++a)
+        addresses.push_back(a);
+    std::vector<int> differing;
+    for (int a : addresses)
+        if (file.Byte(a) != image.Byte(a))
+            differing.push_back(a);
+    if (differing.empty())
+        return done(QStringLiteral("matches (addresses %1)").arg(AddressesText(addresses)));
+    return fail(QStringLiteral("%1 byte%2 differ%3 (addresses %4)")
+                    .arg(differing.size())
+                    .arg(differing.size() == 1 ? QString() : QStringLiteral("s"))
+                    .arg(differing.size() == 1 ? QStringLiteral("s") : QString())
+                    .arg(AddressesText(differing)));
+}
+
+// The ports of a --port all batch: each mapped or default device that
+// exists and where a radio answers the scan's probe.
+std::vector<int> PortsWithARadio(const CliOptions& options, InterruptWatch& interrupt)
+{
+    std::vector<int> numbers;
+    const Deliverable rules = options.program.value_or(Deliverable::Telemetry);
+    for (int number = 1; number <= kHighestPort && !interrupt.Interrupted(); ++number) {
+        const QString path = ComDevice(number, options.program);
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            continue;
+        RadioLink link(rules);
+        QString ident;
+        if (ProbeForRadio(rules, link.Port(), link.Radio(), path, ident))
+            numbers.push_back(number);
+    }
+    return numbers;
+}
+
+QString Seconds(qint64 ms)
+{
+    return QStringLiteral("%1 s").arg(static_cast<double>(ms) / 1000.0, 0, 'f', 1);
+}
+
+// write, verify or read on every radio of a --port list or --port all at
+// once: a worker per port, each with its own port and radio session.
+int Batch(const CliOptions& options, Console& console, InterruptWatch& interrupt)
+{
+    std::optional<Deliverable> fileRules;
+    if (options.command != QLatin1String("read")) {
+        // The file is checked once, before any radio is asked.
+        std::unique_ptr<ConfigImage> image = LoadFileImage(options, console);
+        if (!image)
+            return CliExit::Failed;
+        fileRules = image->Rules();
+    }
+    std::vector<int> numbers = options.portNumbers;
+    if (options.port == CliOptions::Port::All) {
+        numbers = PortsWithARadio(options, interrupt);
+        if (interrupt.Interrupted()) {
+            console.Err(QStringLiteral("Scan cancelled."));
+            return CliExit::Failed;
+        }
+        if (numbers.empty()) {
+            console.Err(QStringLiteral("Radio not found.\nEnsure radio is switched on.\nCheck programming leads."));
+            return CliExit::Failed;
+        }
+    }
+    std::vector<BatchBoard::Row> rows;
+    std::vector<QString> devices;
+    for (int n : numbers) {
+        BatchBoard::Row row;
+        row.port = QStringLiteral("COM%1").arg(n);
+        row.device = ComDevice(n, options.program);
+        row.state = QStringLiteral("opening");
+        devices.push_back(row.device);
+        rows.push_back(row);
+    }
+    BatchBoard board(console.ErrStream(), console.ErrIsTerminal(), rows);
+    WriteGate gate(static_cast<int>(numbers.size()));
+    std::atomic<bool> cancelled{false};
+    BatchShared shared{options, board, gate, cancelled, fileRules};
+
+    std::vector<std::unique_ptr<Event>> cancels;
+    for (size_t i = 0; i < numbers.size(); ++i)
+        cancels.push_back(std::make_unique<Event>());
+    Event allDone;
+    std::atomic<int> running{static_cast<int>(numbers.size())};
+    std::vector<std::thread> workers;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        workers.emplace_back([&, i]() {
+            QElapsedTimer clock;
+            clock.start();
+            bool arrived = false;
+            const BatchOutcome outcome = RunBatchRadio(shared, i, numbers[i], devices[i], *cancels[i], arrived);
+            if (!arrived)
+                gate.Leave();
+            board.Finish(i, outcome.ok, outcome.refused, outcome.result, outcome.question, clock.elapsed());
+            if (running.fetch_sub(1) == 1)
+                allDone.Set();
+        });
+    }
+    // Ctrl-C goes to every worker, as Cancel would to each.
+    while (Event::WaitAny({&allDone, &interrupt.CancelEvent()}) == 1) {
+        interrupt.CancelEvent().Reset();
+        cancelled = true;
+        gate.Stop();
+        for (auto& c : cancels)
+            c->Set();
+    }
+    for (std::thread& w : workers)
+        w.join();
+
+    const std::vector<BatchBoard::Row> done = board.Rows();
+    // port, device, identity, result, time; each column as wide as its
+    // widest entry.
+    std::vector<QStringList> table = {{QStringLiteral("PORT"), QStringLiteral("DEVICE"), QStringLiteral("IDENTITY"),
+                                       QStringLiteral("RESULT"), QStringLiteral("TIME")}};
+    QStringList failed;
+    bool anyRefused = false;
+    for (const BatchBoard::Row& row : done) {
+        table.push_back({row.port, row.device.isEmpty() ? QStringLiteral("-") : row.device,
+                         row.ident.isEmpty() ? QStringLiteral("-") : row.ident, row.result, Seconds(row.ms)});
+        if (!row.ok)
+            failed << row.port;
+        anyRefused = anyRefused || row.refused;
+    }
+    std::vector<qsizetype> widths(5, 0);
+    for (const QStringList& line : table)
+        for (int c = 0; c < 5; ++c)
+            widths[c] = std::max(widths[c], line[c].size());
+    for (const QStringList& line : table) {
+        QString text;
+        for (int c = 0; c < 4; ++c)
+            text += line[c].leftJustified(widths[c] + 2);
+        console.Out(text + line[4].rightJustified(widths[4]));
+    }
+    if (failed.isEmpty()) {
+        console.Err(QStringLiteral("All %1 radios done.").arg(done.size()));
+        return CliExit::Done;
+    }
+    if (cancelled.load())
+        console.Err(QStringLiteral("Cancelled."));
+    if (anyRefused && !options.yes && gate.Stopped() && !cancelled.load()) {
+        for (const BatchBoard::Row& row : done)
+            if (!row.question.isEmpty())
+                console.Err(row.port + QStringLiteral(" asks:\n") + row.question);
+        console.Err(QStringLiteral("Not done: a radio asked a question. Give --yes to answer yes for the batch."));
+        bool othersFailed = false;
+        for (const BatchBoard::Row& row : done)
+            othersFailed = othersFailed || (!row.ok && !row.refused);
+        if (!othersFailed)
+            return CliExit::Refused;
+    }
+    console.Err(QStringLiteral("Failed: ") + failed.join(QStringLiteral(", ")));
+    return CliExit::Failed;
+}
+
 } // namespace
 
 namespace {
@@ -1209,6 +1782,9 @@ bool CliCommandNeedsPainting(const CliOptions& options)
 int RunCliCommand(const CliOptions& options, Console& console, InterruptWatch& interrupt)
 {
     const QString& c = options.command;
+    if ((options.port == CliOptions::Port::List || options.port == CliOptions::Port::All) &&
+        (c == QLatin1String("write") || c == QLatin1String("verify") || c == QLatin1String("read")))
+        return Batch(options, console, interrupt);
     if (c == QLatin1String("ident"))
         return Ident(options, console, interrupt);
     if (c == QLatin1String("read"))

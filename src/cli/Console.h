@@ -27,6 +27,10 @@ public:
     void EndProgress();
     bool InProgress() const { return inProgress_; }
 
+    // For a display of its own (a batch's lines per port).
+    std::FILE* ErrStream() const { return err_; }
+    bool ErrIsTerminal() const { return terminal_; }
+
     // Percentage of done out of total, 0..100.
     static int Percent(long long done, long long total);
 

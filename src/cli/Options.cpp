@@ -344,17 +344,27 @@ CommandLine::CommandLine()
                     "decides the device; without a port option the port\n"
                     "last chosen in ql4100 or ql4100p is used, else COM1);\n"
                     "--port auto scans COM1..COM256 for a radio, as Auto\n"
-                    "Detect does")
+                    "Detect does; write, verify and read take a list\n"
+                    "(COM3,COM5-COM8) or all (every port where a radio\n"
+                    "answers) and program those radios at once")
         ->type_name("COMn|auto")
         ->group(kOneOf)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->check(Check(onePort))
         ->check(Check([](const QString& text) {
-            if (text.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0)
+            if (text.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0 ||
+                text.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
                 return QString();
             const int number = PortNames::PortNumber(text);
             if (number >= 1 && number <= CliOptions::kHighestPort)
                 return QString();
+            if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('-'))) {
+                if (!ParsePortList(text).empty())
+                    return QString();
+                return QStringLiteral("--port takes a list such as COM3,COM5-COM8 of COM1..COM%1, not '%2'")
+                    .arg(CliOptions::kHighestPort)
+                    .arg(text);
+            }
             return QStringLiteral("--port takes COM1..COM%1 or auto, not '%2'").arg(CliOptions::kHighestPort).arg(text);
         }));
     app_.add_option("--device", device_, "the radio's serial device, e.g. /dev/ttyUSB0")
@@ -648,6 +658,11 @@ bool CommandLine::Finish(CliOptions& options, QString& error)
         const QString port = Q(port_);
         if (port.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0) {
             options.port = CliOptions::Port::Auto;
+        } else if (port.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
+            options.port = CliOptions::Port::All;
+        } else if (PortNames::PortNumber(port) < 1) {
+            options.port = CliOptions::Port::List;
+            options.portNumbers = ParsePortList(port);
         } else {
             options.port = CliOptions::Port::Number;
             options.portNumber = PortNames::PortNumber(port);
@@ -671,6 +686,22 @@ bool CommandLine::Finish(CliOptions& options, QString& error)
     if (options.command == QLatin1String("diff") && options.secondFile.isEmpty()) {
         error = FilesNeeded(command);
         return false;
+    }
+
+    if (options.port == CliOptions::Port::List || options.port == CliOptions::Port::All) {
+        const QString& c = options.command;
+        if (c != QLatin1String("write") && c != QLatin1String("verify") && c != QLatin1String("read")) {
+            error = QStringLiteral("a --port list or --port all is for write, verify and read only");
+            return false;
+        }
+        if (c == QLatin1String("write") && options.verify) {
+            error = QStringLiteral("write --verify takes one port; verify the batch afterwards with verify");
+            return false;
+        }
+        if (c == QLatin1String("read") && !options.output.contains(QLatin1String("{port}"))) {
+            error = QStringLiteral("read of several radios needs -o naming each file with {port} (and {ident})");
+            return false;
+        }
     }
 
     const bool flash = options.command == QLatin1String("flash");
@@ -702,6 +733,36 @@ QString CommandLine::Help(const QString& command) const
 }
 
 } // namespace
+
+std::vector<int> ParsePortList(const QString& text)
+{
+    std::vector<int> numbers;
+    const auto number = [](const QString& name) {
+        const int n = PortNames::PortNumber(name.trimmed());
+        return n >= 1 && n <= CliOptions::kHighestPort ? n : 0;
+    };
+    for (const QString& item : text.split(QLatin1Char(','))) {
+        const QStringList ends = item.split(QLatin1Char('-'));
+        if (ends.size() > 2)
+            return {};
+        const int first = number(ends.first());
+        // "COM5-COM8" or "COM5-8".
+        int last = first;
+        if (ends.size() == 2) {
+            const QString to = ends.last().trimmed();
+            bool plain = false;
+            const int n = to.toInt(&plain);
+            last = plain ? (n >= 1 && n <= CliOptions::kHighestPort ? n : 0) : number(to);
+        }
+        if (first == 0 || last < first)
+            return {};
+        for (int n = first; n <= last; ++n)
+            numbers.push_back(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
 
 QString CliVersionText()
 {

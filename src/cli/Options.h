@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 // What the command line of ql41 asks for.
 struct CliOptions {
@@ -14,9 +15,12 @@ struct CliOptions {
         Number, // --port COMn
         Auto,   // --port auto: scan COM1..COM256 for a radio
         Device, // --device PATH
+        List,   // --port COM3,COM5-COM8: a batch, one radio on each port
+        All,    // --port all: a batch of every port where a radio answers
     };
     Port port = Port::Saved;
     int portNumber = 0;
+    std::vector<int> portNumbers; // Port::List, ascending, each once
     QString devicePath;
     std::optional<Deliverable> program; // --program: rules forced
     bool yes = false;
@@ -50,6 +54,10 @@ constexpr int Refused = 3; // a question was not answered yes (no --yes)
 
 // Parses the arguments (without the program name). False with a one-line
 // reason in error when the command line is wrong.
+// The port numbers of a --port list ("COM3,COM5-COM8"), ascending, each
+// once; empty when text is not such a list.
+std::vector<int> ParsePortList(const QString& text);
+
 bool ParseCliOptions(const QStringList& arguments, CliOptions& options, QString& error);
 
 // The --help text of ql41, or of one of its commands.

@@ -12,6 +12,9 @@ void PostWindowMessage(QObject* receiver, int message, qintptr wParam, qintptr l
 #if defined(__SANITIZE_THREAD__)
 namespace {
 class HandOverWatch : public QObject {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -28,6 +31,13 @@ void WatchWindowMessageHandOver()
     static HandOverWatch* watch = new HandOverWatch;
     QCoreApplication::instance()->installEventFilter(watch);
 }
+
+void WatchWindowMessageHandOver(QObject* receiver)
+{
+    // A child of the receiver: in its thread, and gone with it.
+    receiver->installEventFilter(new HandOverWatch(receiver));
+}
 #else
 void WatchWindowMessageHandOver() {}
+void WatchWindowMessageHandOver(QObject*) {}
 #endif

@@ -67,3 +67,6 @@ void PostWindowMessage(QObject* receiver, int message, qintptr wParam, qintptr l
 // before any handler or event filter reads it (see WindowMessageEvent);
 // does nothing in other builds. Call once after creating the application.
 void WatchWindowMessageHandOver();
+// The same for one receiver that lives in a thread of its own (the
+// application-wide watch sees only the main thread's objects).
+void WatchWindowMessageHandOver(QObject* receiver);

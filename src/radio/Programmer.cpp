@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <vector>
@@ -169,13 +170,15 @@ RadioProgrammer::WriteResult RadioProgrammer::WriteToRadio(RadioInfo& info)
         } else if (extendedImage) {
             go = frontEnd_.ConfirmLayoutLoss(ProgrammerFrontEnd::LayoutLoss::NinetyNineChannels);
         }
-        if (!go) {
+        if (!go || !frontEnd_.BeginWriting()) {
             radio_.CloseSession();
             return WriteResult::Declined;
         }
         // Two bytes of the factory area travel with the configuration.
         radio_.WriteByte(41, ImageByte(41));
         radio_.WriteByte(42, ImageByte(42));
+    } else if (!frontEnd_.BeginWriting()) {
+        return WriteResult::Declined;
     }
 
     if (!frontEnd_.TransferImage(image_, true, kFirstWritten, end))
@@ -203,9 +206,19 @@ void RadioProgrammer::KeepBackup(const QString& ident, int size)
     if (name.isEmpty())
         name = QStringLiteral("radio");
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // The name is claimed by creating the file: radios of a batch read in
+    // the same second each keep a backup of their own.
     QString path = QDir(folder).filePath(QStringLiteral("%1-%2.mem").arg(name, stamp));
-    for (int n = 2; QFileInfo::exists(path); ++n)
+    for (int n = 2;; ++n) {
+        QFile claim(path);
+        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
+        if (!claim.exists())
+            return;
         path = QDir(folder).filePath(QStringLiteral("%1-%2-%3.mem").arg(name, stamp).arg(n));
+    }
     if (SaveImageBlocks(image_, size, path))
         lastBackup_ = path;
+    else
+        QFile::remove(path);
 }

@@ -81,6 +81,9 @@ public:
         return QString::fromUtf8(loss == LayoutLoss::FiveCharacterNames ? ProgrammerText::kFiveCharacterNames
                                                                          : ProgrammerText::kNinetyNineChannels);
     }
+    // Called once the questions are answered, just before the write sends
+    // its first byte; false stops the write there (Declined), nothing sent.
+    virtual bool BeginWriting() { return true; }
     // The layout switch ("Enable F/W version 3 features").
     virtual bool ExtendedLayout() const { return false; }
     virtual void SetExtendedLayout(bool extended) { (void)extended; }

@@ -27,6 +27,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <grp.h>
 #include <unistd.h>
 #include <cstdio>
@@ -1714,3 +1716,339 @@ TEST_F(Cli, DiffPrintsTheLinesOfTheSettingThatChanged)
     r = RunCli({"diff", a, Path("missing.mem")});
     EXPECT_EQ(r.code, 2);
 }
+
+// ---- batches: several radios at once ---------------------------------------
+
+namespace {
+
+TEST(CliOptions, PortListsAndAll)
+{
+    const struct {
+        QStringList args;
+        CliOptions::Port port;
+        std::vector<int> numbers;
+    } cases[] = {
+        {{"--port", "COM3,COM5-COM8", "write", "a.mem"}, CliOptions::Port::List, {3, 5, 6, 7, 8}},
+        {{"--port", "com8-9,COM3,COM8", "verify", "a.mem"}, CliOptions::Port::List, {3, 8, 9}},
+        {{"read", "-o", "{port}.mem", "--port", "COM200-COM201"}, CliOptions::Port::List, {200, 201}},
+        {{"--port", "ALL", "write", "a.mem"}, CliOptions::Port::All, {}},
+        {{"--port", "all", "read", "-o", "r-{port}-{ident}.mem"}, CliOptions::Port::All, {}},
+        // One port stays the one-radio command it always was.
+        {{"--port", "COM3", "write", "a.mem"}, CliOptions::Port::Number, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        CliOptions o;
+        QString error;
+        ASSERT_TRUE(ParseCliOptions(c.args, o, error)) << error.toStdString();
+        EXPECT_EQ(o.port, c.port);
+        EXPECT_EQ(o.portNumbers, c.numbers);
+    }
+}
+
+TEST(CliOptions, PortListUsageErrors)
+{
+    const struct {
+        QStringList args;
+        const char* error;
+    } cases[] = {
+        {{"--port", "COM3,COM0", "write", "a.mem"}, "--port takes a list such as COM3,COM5-COM8 of COM1..COM256, not 'COM3,COM0'"},
+        {{"--port", "COM8-COM5", "write", "a.mem"}, "--port takes a list such as COM3,COM5-COM8 of COM1..COM256, not 'COM8-COM5'"},
+        {{"--port", "COM3,", "write", "a.mem"}, "--port takes a list such as COM3,COM5-COM8 of COM1..COM256, not 'COM3,'"},
+        {{"--port", "COM1-COM2-COM3", "write", "a.mem"}, "--port takes a list such as COM3,COM5-COM8 of COM1..COM256, not 'COM1-COM2-COM3'"},
+        {{"--port", "COM3,COM4", "ident"}, "a --port list or --port all is for write, verify and read only"},
+        {{"--port", "all", "flash", "a.mot"}, "a --port list or --port all is for write, verify and read only"},
+        {{"--port", "COM3,COM4", "read", "-o", "a.mem"}, "read of several radios needs -o naming each file with {port} (and {ident})"},
+        {{"--port", "all", "read", "-o", "-"}, "read of several radios needs -o naming each file with {port} (and {ident})"},
+        {{"--port", "COM3,COM4", "write", "a.mem", "--verify"}, "write --verify takes one port; verify the batch afterwards with verify"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        CliOptions o;
+        QString error;
+        EXPECT_FALSE(ParseCliOptions(c.args, o, error));
+        EXPECT_EQ(error, QString::fromUtf8(c.error));
+    }
+}
+
+int Writes(const RadioSimulator& sim)
+{
+    int n = 0;
+    for (const RadioSimulator::Request& r : sim.Requests())
+        if (r.code == 0x05 || r.code == 0x47)
+            ++n;
+    return n;
+}
+
+// Several simulated radios, each mapped to a COM number of its own from
+// COM201 on through the programs' port map.
+class CliBatch : public Cli {
+protected:
+    static constexpr int kFirstPort = 201;
+
+    void StartRadios(const std::vector<Family>& families, const std::function<void(int, SimOptions&)>& tweak = {})
+    {
+        Settings map(PortNames::MapKey(Deliverable::Telemetry));
+        ASSERT_TRUE(map.Open(true));
+        for (size_t i = 0; i < families.size(); ++i) {
+            SimOptions options;
+            options.family = families[i];
+            if (tweak)
+                tweak(static_cast<int>(i), options);
+            radios.push_back(std::make_unique<RadioSimulator>(options));
+            ASSERT_TRUE(radios.back()->Start()) << radios.back()->Error();
+            ASSERT_TRUE(map.WriteString(Port(i), QString::fromStdString(radios.back()->SlavePath())));
+        }
+    }
+    static QString Port(size_t i) { return QStringLiteral("COM%1").arg(kFirstPort + static_cast<int>(i)); }
+    QString Ports() const { return QStringLiteral("COM%1-COM%2").arg(kFirstPort).arg(kFirstPort + radios.size() - 1); }
+    // The table line of a port: what follows its port name.
+    static QString TableLine(const CliResult& r, size_t i)
+    {
+        for (const QString& line : r.out.split('\n'))
+            if (line.startsWith(Port(i) + ' '))
+                return line;
+        return QString();
+    }
+
+    std::vector<std::unique_ptr<RadioSimulator>> radios;
+};
+
+TEST_F(CliBatch, WritesOneFileToFiveRadiosAtOnceAndNamesTheOneThatFailed)
+{
+    // The fourth radio stops answering part-way through the write.
+    StartRadios(std::vector<Family>(5, Family::Telemetry), [](int i, SimOptions& o) {
+        if (i == 3)
+            o.failAfter = 100;
+    });
+    QByteArray file = Bytes(radios[0]->Memory());
+    const QByteArray pattern = Pattern(file.size() - 100, 4);
+    file.replace(100, pattern.size(), pattern);
+    ASSERT_TRUE(WriteFile(Path("in.mem"), file));
+
+    const CliResult r = RunCli({"--port", Ports(), "write", Path("in.mem")});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    for (size_t i = 0; i < radios.size(); ++i) {
+        SCOPED_TRACE(Port(i).toStdString());
+        const QString line = TableLine(r, i);
+        const QByteArray memory = Bytes(radios[i]->Memory());
+        EXPECT_TRUE(line.contains(QString::fromStdString(radios[i]->SlavePath()))) << line.toStdString();
+        EXPECT_TRUE(line.contains("QL4100T v2.10")) << line.toStdString();
+        if (i == 3) {
+            EXPECT_TRUE(line.contains("Error writing to radio")) << line.toStdString();
+            EXPECT_NE(memory.mid(48), file.mid(48));
+            continue;
+        }
+        EXPECT_TRUE(line.contains("written (addresses 48-2047)")) << line.toStdString();
+        EXPECT_EQ(memory.mid(48), file.mid(48));
+        EXPECT_EQ(LastRequestAfterClose(*radios[i]), 0x03);
+    }
+    EXPECT_TRUE(r.out.startsWith("PORT ")) << r.out.toStdString();
+    EXPECT_TRUE(r.err.endsWith("Failed: " + Port(3) + "\n")) << r.err.toStdString();
+    // One line per port and event: the identity, each tenth, the result.
+    EXPECT_TRUE(r.err.contains(Port(0) + ": identity QL4100T v2.10\n"));
+    EXPECT_TRUE(r.err.contains(Port(0) + ": writing 50%\n"));
+    EXPECT_TRUE(r.err.contains(Port(0) + ": written (addresses 48-2047)\n"));
+}
+
+TEST_F(CliBatch, PacedRadiosAreWrittenAtTheSameTime)
+{
+    StartRadios(std::vector<Family>(4, Family::Telemetry), [](int, SimOptions& o) { o.lineRate = 9600; });
+    ASSERT_TRUE(WriteFile(Path("in.mem"), ReadFile(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"))));
+    QProcess p;
+    p.start(QStringLiteral(QL41_CLI), {"--port", Ports(), "write", Path("in.mem")});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    // A quarter into the first radio's write, every other radio is being
+    // written too: one after another, they would not have begun.
+    const std::vector<RadioSimulator::Request> seen = radios[0]->Requests();
+    bool quarter = false;
+    for (size_t wanted = seen.size() + 1; !quarter && radios[0]->WaitForRequests(wanted, 20000); ++wanted)
+        quarter = Writes(*radios[0]) >= 60;
+    ASSERT_TRUE(quarter);
+    for (size_t i = 1; i < radios.size(); ++i) {
+        SCOPED_TRACE(Port(i).toStdString());
+        EXPECT_GT(Writes(*radios[i]), 0);
+    }
+    EXPECT_LT(Writes(*radios[0]), 250);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    for (const auto& radio : radios)
+        EXPECT_EQ(Bytes(radio->Memory()).mid(48), ReadFile(Path("in.mem")).mid(48));
+}
+
+TEST_F(CliBatch, AQuestionStopsTheBatchBeforeAnythingIsWrittenYesAnswersItForAll)
+{
+    // An extended file; the second radio has only the short layout and asks.
+    StartRadios(std::vector<Family>(3, Family::Pmr));
+    radios[1]->SetMemory(RadioIdent::kHardwareAddress, {0x70});
+    QByteArray file = Bytes(radios[0]->Memory());
+    const QByteArray pattern = Pattern(file.size() - 100, 6);
+    file.replace(100, pattern.size(), pattern);
+    ASSERT_TRUE(WriteFile(Path("x.mem"), file));
+
+    CliResult r = RunCli({"--port", Ports(), "write", Path("x.mem")});
+    EXPECT_EQ(r.code, 3) << r.err.toStdString();
+    for (size_t i = 0; i < radios.size(); ++i) {
+        SCOPED_TRACE(Port(i).toStdString());
+        EXPECT_FALSE(WroteToMemory(*radios[i]));
+        EXPECT_EQ(LastRequestAfterClose(*radios[i]), 0x03);
+        EXPECT_TRUE(TableLine(r, i).contains("not done")) << TableLine(r, i).toStdString();
+    }
+    EXPECT_TRUE(r.err.contains(Port(1) + ": not done: it asks \"Warning - this radio only supports 99 channels, \"\n"))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(Port(1) + " asks:\n" + QString::fromUtf8(ProgrammerText::kNinetyNineChannels) + "\n"));
+    EXPECT_TRUE(r.err.endsWith("Not done: a radio asked a question. Give --yes to answer yes for the batch.\n"));
+
+    r = RunCli({"--yes", "--port", Ports(), "write", Path("x.mem")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(Port(1) + ": answered yes (--yes): Warning - this radio only supports 99 channels, \n"));
+    EXPECT_EQ(Bytes(radios[0]->Memory()).mid(48), file.mid(48));
+    EXPECT_EQ(Bytes(radios[2]->Memory()).mid(48), file.mid(48));
+    EXPECT_TRUE(WroteToMemory(*radios[1]));
+}
+
+TEST_F(CliBatch, ARadioThatDoesNotFitIsSkippedAndTheOthersGoOn)
+{
+    StartRadios({Family::Telemetry, Family::Pmr, Family::Data});
+    radios[2]->SetIdent("XYZ 1.0");
+    ASSERT_TRUE(WriteFile(Path("t.mem"), ReadFile(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"))));
+    const CliResult r = RunCli({"--port", Ports(), "write", Path("t.mem")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(TableLine(r, 0).contains("written")) << r.out.toStdString();
+    EXPECT_TRUE(TableLine(r, 1).contains("skipped: a ql4100p radio; " + Path("t.mem") + " is a ql4100 file"))
+        << r.out.toStdString();
+    EXPECT_TRUE(TableLine(r, 2).contains("skipped: not a QL4100 family radio")) << r.out.toStdString();
+    EXPECT_FALSE(WroteToMemory(*radios[1]));
+    EXPECT_FALSE(WroteToMemory(*radios[2]));
+    EXPECT_EQ(Bytes(radios[0]->Memory()).mid(48), ReadFile(Path("t.mem")).mid(48));
+    EXPECT_TRUE(r.err.endsWith("Failed: " + Port(1) + ", " + Port(2) + "\n")) << r.err.toStdString();
+}
+
+TEST_F(CliBatch, VerifyComparesEveryRadio)
+{
+    StartRadios(std::vector<Family>(3, Family::Pmr));
+    const QByteArray file = Bytes(radios[0]->Memory());
+    ASSERT_TRUE(WriteFile(Path("p.mem"), file));
+    radios[2]->SetMemory(300, {static_cast<uint8_t>(file[300] ^ 1)});
+    const CliResult r = RunCli({"--port", Ports(), "verify", Path("p.mem")});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(TableLine(r, 0).contains("matches (addresses 41, 42, 48-8191)")) << r.out.toStdString();
+    EXPECT_TRUE(TableLine(r, 1).contains("matches")) << r.out.toStdString();
+    EXPECT_TRUE(TableLine(r, 2).contains("1 byte differs (addresses 300)")) << r.out.toStdString();
+    EXPECT_TRUE(r.err.endsWith("Failed: " + Port(2) + "\n"));
+    for (const auto& radio : radios)
+        EXPECT_FALSE(WroteToMemory(*radio));
+}
+
+TEST_F(CliBatch, ReadSavesEachRadioToItsOwnFile)
+{
+    StartRadios({Family::Telemetry, Family::Pmr, Family::Data});
+    const CliResult r = RunCli({"--port", Ports(), "read", "-o", Path("{port}-{ident}.mem")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    for (size_t i = 0; i < radios.size(); ++i) {
+        SCOPED_TRACE(Port(i).toStdString());
+        const QString ident = QString::fromStdString(RadioSimulator::DefaultIdent(i == 0 ? Family::Telemetry
+                                                                                   : i == 1 ? Family::Pmr
+                                                                                            : Family::Data))
+                                  .replace(' ', '_');
+        const QString path = Path(Port(i) + "-" + ident + ".mem");
+        EXPECT_EQ(ReadFile(path), Bytes(radios[i]->Memory()));
+        EXPECT_TRUE(TableLine(r, i).contains("saved " + path)) << r.out.toStdString();
+    }
+    EXPECT_TRUE(r.err.endsWith("All 3 radios done.\n")) << r.err.toStdString();
+}
+
+TEST_F(CliBatch, IdenticalRadiosReadTogetherEachKeepABackup)
+{
+    StartRadios(std::vector<Family>(3, Family::Telemetry), [](int i, SimOptions& o) { o.seed = i; });
+    for (size_t i = 0; i < radios.size(); ++i)
+        radios[i]->SetMemory(100, {static_cast<uint8_t>(i + 1)});
+    const CliResult r = RunCli({"--port", Ports(), "read", "-o", Path("{port}.mem")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList backups = Backups("Ql4100t");
+    ASSERT_EQ(backups.size(), 3) << backups.join(' ').toStdString();
+    QList<QByteArray> kept;
+    for (const QString& b : backups)
+        kept << ReadFile(b);
+    for (const auto& radio : radios)
+        EXPECT_TRUE(kept.contains(Bytes(radio->Memory())));
+}
+
+TEST_F(CliBatch, CtrlCCancelsEveryWorkerAndClosesEverySession)
+{
+    StartRadios(std::vector<Family>(3, Family::Telemetry), [](int, SimOptions& o) { o.lineRate = 9600; });
+    ASSERT_TRUE(WriteFile(Path("in.mem"), ReadFile(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"))));
+    const CliResult r = InterruptWhenShown({"--port", Ports(), "write", Path("in.mem")}, ": writing 10%");
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    for (size_t i = 0; i < radios.size(); ++i) {
+        SCOPED_TRACE(Port(i).toStdString());
+        EXPECT_TRUE(TableLine(r, i).contains("write cancelled")) << r.out.toStdString();
+        EXPECT_EQ(LastRequestAfterClose(*radios[i]), 0x03);
+        EXPECT_LT(Writes(*radios[i]), 250);
+    }
+    EXPECT_TRUE(r.err.contains("Cancelled.\n"));
+}
+
+TEST_F(CliBatch, OnATerminalEachPortHasALineThatIsRedrawn)
+{
+    StartRadios(std::vector<Family>(2, Family::Telemetry));
+    ASSERT_TRUE(WriteFile(Path("in.mem"), ReadFile(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"))));
+    // Standard error on a pseudo-terminal of the test's own.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    QProcess p;
+    p.setStandardErrorFile(QString::fromLocal8Bit(ptsname(master)));
+    p.start(QStringLiteral(QL41_CLI), {"--port", Ports(), "write", Path("in.mem")});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QByteArray err;
+    QElapsedTimer clock;
+    clock.start();
+    const auto drain = [&](int timeoutMs) {
+        pollfd fd{master, POLLIN, 0};
+        while (::poll(&fd, 1, timeoutMs) > 0 && (fd.revents & POLLIN)) {
+            char buffer[4096];
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            err.append(buffer, n);
+            timeoutMs = 0;
+        }
+    };
+    // Read while it runs: a full terminal would hold ql41 up.
+    while (!p.waitForFinished(20) && clock.elapsed() < 60000)
+        drain(20);
+    drain(0);
+    ::close(master);
+    EXPECT_EQ(p.exitCode(), 0);
+    // Two lines, drawn again in place (cursor up two lines, each erased).
+    EXPECT_TRUE(err.contains("\x1b[2A\r\x1b[KCOM201")) << err.toStdString();
+    EXPECT_TRUE(err.contains("writing 50%")) << err.toStdString();
+    EXPECT_TRUE(err.contains("\r\x1b[KCOM201 QL4100T v2.10    written (addresses 48-2047)\r\n"
+                             "\r\x1b[KCOM202 QL4100T v2.10    written (addresses 48-2047)\r\n"))
+        << err.toStdString();
+    // Not the lines of a log.
+    EXPECT_FALSE(err.contains("COM201: ")) << err.toStdString();
+}
+
+TEST_F(CliBatch, PortAllTakesEveryPortWhereARadioAnswers)
+{
+    StartRadios({Family::Telemetry, Family::Telemetry});
+    // Every other port leads nowhere.
+    Settings map(PortNames::MapKey(Deliverable::Telemetry));
+    ASSERT_TRUE(map.Open(true));
+    for (int n = 1; n <= CliOptions::kHighestPort; ++n) {
+        if (n < kFirstPort || n > kFirstPort + 1) {
+            ASSERT_TRUE(map.WriteString(QStringLiteral("COM%1").arg(n), Path("nothing")));
+        }
+    }
+    ASSERT_TRUE(WriteFile(Path("in.mem"), ReadFile(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"))));
+    const CliResult r = RunCli({"--port", "all", "write", Path("in.mem")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count('\n'), 3) << r.out.toStdString();
+    for (size_t i = 0; i < radios.size(); ++i)
+        EXPECT_EQ(Bytes(radios[i]->Memory()).mid(48), ReadFile(Path("in.mem")).mid(48));
+}
+
+} // namespace
