@@ -268,3 +268,11 @@ void TUpgradePage::BtnFileVoiceClick()
     voiceLoaded_ = true;
     AddHelpLine(QStringLiteral("Voice ID file loaded"));
 }
+
+void TUpgradePage::Reset()
+{
+    if (upgrade_->Running())
+        return;
+    upgrade_->Reset();
+    ui_->lblReturnData->clear();
+}

@@ -50,6 +50,9 @@ public:
     void SetProgress(int position) override;
     void ProcessEvents() override;
 
+    // Every stage back to its idle text and colour, as the host's show does.
+    void Reset();
+
 signals:
     void RunningChanged(bool running);
 
