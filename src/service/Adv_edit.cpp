@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QProgressBar>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 // The help panel, left alone while an upgrade writes its progress there.
 class TfrmAdvanced::Help : public HelpPanel {
@@ -41,7 +42,9 @@ TfrmAdvanced::TfrmAdvanced(Deliverable deliverable, Dialogs& dialogs, ImageBlock
     help_ = new Help(ui_->HelpText, this);
 
     upgrade_ = new TUpgradePage(deliverable_, port, dialogs_, ui_->HelpText, ui_->tsUpgrade);
-    ui_->tsUpgrade->layout()->addWidget(upgrade_);
+    auto* upgradeLayout = static_cast<QVBoxLayout*>(ui_->tsUpgrade->layout());
+    upgradeLayout->addWidget(upgrade_);
+    upgradeLayout->addStretch();
     connect(upgrade_, &TUpgradePage::RunningChanged, this, &TfrmAdvanced::UpgradeRunning);
 
     // Each program has its own options on the second tab.

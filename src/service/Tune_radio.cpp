@@ -52,6 +52,14 @@ TfrmTuneRadio::TfrmTuneRadio(Deliverable deliverable, ImageBlocks& image, TRadio
     big.setBold(true);
     for (QLabel* l : {ui_->lblPanelChannel, ui_->lblPanelLowerDisplay, ui_->lblExtAlpha})
         l->setFont(big);
+    // An indicator going on or off does not move the rest of the window.
+    for (QLabel* l : {ui_->lblIndScan, ui_->lblIndCall, ui_->lblIndTo, ui_->lblIndFrom, ui_->lblIndQ, ui_->lblIndM,
+                      ui_->lblIndBusy, ui_->lblIndDup, ui_->lblIndTA, ui_->lblIndTx, ui_->lblIndQuiet,
+                      ui_->lblIndSilent}) {
+        QSizePolicy policy = l->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        l->setSizePolicy(policy);
+    }
 
     // The calibration boxes: each up-down and edit box carries its address.
     auto* keys = new KeyFilter(TypedKeys(deliverable_), KeyFilter::Case::AsTyped, false, this);
