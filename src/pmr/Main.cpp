@@ -15,6 +15,7 @@
 #include "radio/Autodetect.h"
 #include "radio/Com_port.h"
 #include "radio/Fw_version.h"
+#include "service/Adv_edit.h"
 #include "ui/About.h"
 #include "ui/AccessKeys.h"
 #include "ui/HelpPanel.h"
@@ -51,6 +52,7 @@ const QSet<QString>& BuiltCommands()
         QStringLiteral("mnuSelcall"),     QStringLiteral("btnOptions"),      QStringLiteral("mnuOptions"),
         QStringLiteral("btnEditCodeWord"), QStringLiteral("mnuEditCodeWord"), QStringLiteral("btnButtons"),
         QStringLiteral("mnuButtons"),
+        QStringLiteral("EditRadioHardware"), QStringLiteral("mnuRadioHardware"),
     };
     return built;
 }
@@ -127,6 +129,8 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
     connect(ui_->mnuEditCodeWord, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuEditCodeWord); });
     connect(ui_->btnButtons, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnButtons); });
     connect(ui_->mnuButtons, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuButtons); });
+    connect(ui_->EditRadioHardware, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->EditRadioHardware); });
+    connect(ui_->mnuRadioHardware, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuRadioHardware); });
 
 
     // The program's other windows, created once in this order and kept for
@@ -145,6 +149,8 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
     frmOptions_ = std::make_unique<TfrmOptions>(dialogs_, image_, this);
     frmCodeWord_ = std::make_unique<TfrmCodeWord>(image_, this);
     frmUserButtons_ = std::make_unique<TfrmUserButtons>(dialogs_, image_, this);
+    frmAdvanced_ = std::make_unique<TfrmAdvanced>(Deliverable::Pmr, dialogs_, image_.Buffer(), EEbuffer::kImageSize,
+                                                  *port_, *radio_, this);
     transfer_ = std::make_unique<TransferImageOperation>(Deliverable::Pmr, *radio_, transferCancel_, *frmProgress_,
                                                          this);
     programmer_ = std::make_unique<RadioProgrammer>(Deliverable::Pmr, *radio_, image_.Buffer(),
@@ -306,6 +312,9 @@ void Tfrm4100::customEvent(QEvent* event)
         break;
     case WindowMessage::BytesReceived:
         FeedCommsMonitor(*port_, *frmCommsMonitor_);
+        break;
+    case WindowMessage::StatusReport:
+        frmAdvanced_->StatusReportArrived();
         break;
     default:
         QMainWindow::customEvent(event);
@@ -657,6 +666,14 @@ void Tfrm4100::EditButtonClick(QObject* sender)
     } else if (sender == ui_->btnButtons || sender == ui_->mnuButtons) {
         if (CheckPmrImage())
             frmUserButtons_->exec();
+    } else if (sender == ui_->EditRadioHardware || sender == ui_->mnuRadioHardware) {
+        // The upgrade settings come back only with OK.
+        frmAdvanced_->SetSettings(maxBaudRate_, flashVerify_ != 0);
+        if (frmAdvanced_->exec() == QDialog::Accepted) {
+            bool verify = false;
+            frmAdvanced_->GetSettings(maxBaudRate_, verify);
+            flashVerify_ = verify ? 1 : 0;
+        }
     }
 }
 

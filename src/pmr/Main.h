@@ -26,6 +26,7 @@ class TfrmPktMonitor;
 class TfrmFileInfo;
 class TfrmFirmwareVersion;
 class TfrmPorts;
+class TfrmAdvanced;
 
 namespace Ui {
 class Tfrm4100;
@@ -88,6 +89,7 @@ public:
     TfrmOptions& OptionsWindow() { return *frmOptions_; }
     TfrmCodeWord& CodeWordWindow() { return *frmCodeWord_; }
     TfrmUserButtons& UserButtonsWindow() { return *frmUserButtons_; }
+    TfrmAdvanced& AdvancedWindow() { return *frmAdvanced_; }
 
     // Reads [first, last] of the radio into image, or writes it, behind the
     // modal progress window; true only when every block went through.
@@ -185,6 +187,7 @@ private:
     std::unique_ptr<TfrmOptions> frmOptions_;
     std::unique_ptr<TfrmCodeWord> frmCodeWord_;
     std::unique_ptr<TfrmUserButtons> frmUserButtons_;
+    std::unique_ptr<TfrmAdvanced> frmAdvanced_;
     std::unique_ptr<TransferImageOperation> transfer_;
     std::unique_ptr<RadioProgrammer> programmer_;
 };

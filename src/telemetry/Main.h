@@ -32,6 +32,7 @@ class TfrmFirmwareVersion;
 class TfrmInputRoute;
 class TfrmPorts;
 class TfrmTelemetry;
+class TfrmAdvanced;
 
 namespace Ui {
 class Tfrm4100;
@@ -99,6 +100,7 @@ public:
     TfrmChannelData& ChannelDataWindow() { return *frmChannelData_; }
     TfrmEditChannel& EditChannelWindow() { return *frmEditChannel_; }
     TfrmChannelSelect& ChannelSelectWindow() { return *frmChannelSelect_; }
+    TfrmAdvanced& AdvancedWindow() { return *frmAdvanced_; }
     QString RadioIdentity() const { return radioIdentity_; }
     // Copy of the last configuration read from a radio, or empty.
     QString LastBackup() const { return programmer_->LastBackup(); }
@@ -189,6 +191,7 @@ private:
     std::unique_ptr<TfrmFirmwareVersion> frmFirmwareVersion_;
     std::unique_ptr<TfrmCommsMonitor> frmCommsMonitor_;
     std::unique_ptr<TfrmAutoDetect> frmAutoDetect_;
+    std::unique_ptr<TfrmAdvanced> frmAdvanced_;
     std::unique_ptr<TransferImageOperation> transfer_;
     std::unique_ptr<RadioProgrammer> programmer_;
 };
