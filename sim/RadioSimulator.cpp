@@ -407,6 +407,19 @@ void RadioSimulator::SetLevels(int signal, int noise)
     std::lock_guard<std::mutex> guard(lock_);
     signalLevel_ = std::clamp(signal, 0, 255);
     noiseLevel_ = std::clamp(noise, 0, 255);
+    levelStep_ = 0;
+}
+
+void RadioSimulator::SetLevelReadings(const std::vector<std::pair<int, int>>& readings)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    levelReadings_.assign(readings.begin(), readings.end());
+}
+
+void RadioSimulator::SetLevelEcho(uint8_t echo)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    levelEcho_ = echo;
 }
 
 std::vector<RadioSimulator::Request> RadioSimulator::Requests() const
@@ -536,6 +549,12 @@ bool RadioSimulator::Transmitting() const
 {
     std::lock_guard<std::mutex> guard(lock_);
     return transmitting_;
+}
+
+std::string RadioSimulator::LowerDisplay() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return LowerDisplayText();
 }
 
 // ---- the radio's thread ----
@@ -689,10 +708,11 @@ void RadioSimulator::HandleRequest(const simframes::Frame& frame)
                     WriteAt(address + k, p[7 - k]);
             Reply({0, 0, lo(address), hi(address)}, 0x05, kCommandMarker);
             break;
-        case 0x0A:
-            Reply({static_cast<uint8_t>(noiseLevel_), static_cast<uint8_t>(signalLevel_), 6, 0}, 0x0A,
-                  kCommandMarker);
+        case 0x0A: {
+            const auto [signal, noise] = NextLevels();
+            Reply({static_cast<uint8_t>(noise), static_cast<uint8_t>(signal), levelEcho_, 0}, 0x0A, kCommandMarker);
             break;
+        }
         case 0x1A:
             StatusReport();
             break;
@@ -907,13 +927,49 @@ std::vector<uint8_t> RadioSimulator::PrefixBlock() const
     return block;
 }
 
+std::pair<int, int> RadioSimulator::NextLevels()
+{
+    if (!levelReadings_.empty()) {
+        const std::pair<int, int> reading = levelReadings_.front();
+        levelReadings_.pop_front();
+        return {std::clamp(reading.first, 0, 255), std::clamp(reading.second, 0, 255)};
+    }
+    // A receiver's readings are never quite still: a few steps either side,
+    // the first reading after SetLevels exactly on them.
+    static constexpr int kWander[] = {0, 2, -1, 1, -2, 1, 0, -1};
+    constexpr int n = static_cast<int>(std::size(kWander));
+    const int step = levelStep_++;
+    levelStep_ %= n;
+    return {std::clamp(signalLevel_ + kWander[step % n], 0, 255),
+            std::clamp(noiseLevel_ - kWander[(step * 3) % n], 0, 255)};
+}
+
+std::string RadioSimulator::LowerDisplayText() const
+{
+    // The front-panel key being pressed shows its name; held past its long
+    // press, with an H at the end ("F1  H", "CALLH").
+    static const char* const kNames[] = {"", "", "A", "F1", "F3", "F4", "", "CALL", "B", "F2"};
+    std::string text;
+    if (heldKey_ >= 0 && heldKey_ < static_cast<int>(std::size(kNames)) && kNames[heldKey_][0] != '\0') {
+        text = kNames[heldKey_];
+        if (keyHeld_) {
+            text.resize(4, ' ');
+            text += 'H';
+        }
+    } else {
+        text = transmitting_ ? "TX" : "RX";
+    }
+    text.resize(5, ' ');
+    return text;
+}
+
 void RadioSimulator::StatusReport()
 {
     // Channel number, lower display, two indicator bytes, a spare byte.
     char text[16];
-    std::snprintf(text, sizeof text, "%02d%s", channel_ % 100, transmitting_ ? "TX   " : "RX   ");
+    std::snprintf(text, sizeof text, "%02d%s", channel_ % 100, LowerDisplayText().c_str());
     std::vector<uint8_t> report(text, text + 7);
-    report.push_back(0);                       // SCAN ... DUP
+    report.push_back(heldKey_ == 7 ? 0x02 : 0);  // SCAN, CALL, TO, FROM, Q, M, BUSY, DUP
     report.push_back(transmitting_ ? 0x02 : 0); // T/A, Tx, QUIET, SILENT
     report.push_back(0);
     Reply(report, 0x02, kStatusMarker,
@@ -931,8 +987,19 @@ void RadioSimulator::KeyEvent(uint8_t keyByte)
             channel_ = channel_ < 99 ? channel_ + 1 : 1;
         else if (key == 6)
             transmitting_ = true;
-    } else if (event == 0x10 && key == 6) { // released
-        transmitting_ = false;
+        else
+            heldKey_ = key;
+        keyHeld_ = false;
+    } else if (event == 0x50) { // held
+        if (key == heldKey_)
+            keyHeld_ = true;
+    } else if (event == 0x10) { // released
+        if (key == 6)
+            transmitting_ = false;
+        if (key == heldKey_) {
+            heldKey_ = -1;
+            keyHeld_ = false;
+        }
     }
     StatusReport();
 }

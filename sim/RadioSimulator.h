@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct SimOptions {
@@ -83,8 +84,14 @@ public:
     // empty: any value again.
     void SetNoiseBytes(const std::vector<uint8_t>& bytes);
     void SetLineRate(int bitsPerSecond);
-    // What the next level reading reports: signal strength and noise, 0-255.
+    // Where the level readings sit: signal strength and noise, 0-255. The
+    // next reading reports exactly these; later ones wander a few steps
+    // around them, as a receiver's readings do.
     void SetLevels(int signal, int noise);
+    // Readings reported one each, in order, before the wandering ones.
+    void SetLevelReadings(const std::vector<std::pair<int, int>>& readings);
+    // The third byte of a level reply (6 from a working radio).
+    void SetLevelEcho(uint8_t echo);
 
     struct Request {
         uint8_t marker, code;
@@ -122,6 +129,9 @@ public:
     int AlignChannel() const;  // last alignment channel, -1 before any
     int Channel() const;       // channel on the display, 1-99
     bool Transmitting() const;
+    // The lower display of the last status report: the key being pressed,
+    // else "TX" or "RX", padded to five characters.
+    std::string LowerDisplay() const;
 
 private:
     // Which firmware the radio is running; incoming bytes are handled by it.
@@ -154,6 +164,8 @@ private:
                const std::vector<uint8_t>& prefix = {});
     void StatusReport();
     void KeyEvent(uint8_t keyByte);
+    std::string LowerDisplayText() const;
+    std::pair<int, int> NextLevels();
     std::vector<uint8_t> PrefixBlock() const;
     uint8_t ReadAt(int address) const;
     void WriteAt(int address, uint8_t value);
@@ -187,6 +199,11 @@ private:
     int lineRate_;
     int signalLevel_ = 100;
     int noiseLevel_ = 40;
+    int levelStep_ = 0; // readings since SetLevels
+    std::deque<std::pair<int, int>> levelReadings_;
+    uint8_t levelEcho_ = 6;
+    int heldKey_ = -1;  // front-panel key down (-1: none)
+    bool keyHeld_ = false; // held past its long-press time
     std::vector<Request> requests_;
     bool escape_ = false;
     int replies_ = 0;

@@ -25,6 +25,7 @@ const char kUsage[] =
     "  --memory FILE     configuration memory from a .mem file\n"
     "  --ident TEXT      identity text (default by family)\n"
     "  --save FILE       write the memory to FILE after each session and on exit\n"
+    "                    (calibration written by an alignment included)\n"
     "  --link PATH       also make a symbolic link PATH to the terminal\n"
     "  --silent          never answer\n"
     "  --fail-after N    stop answering after N replies\n"

@@ -281,3 +281,11 @@ void TUpgradePage::btnDumpClick()
         AddHelpLine(QStringLiteral("Unable to write ") + QString::fromLatin1(kDumpFile) + QStringLiteral(": ") +
                     reason);
 }
+
+void TUpgradePage::Reset()
+{
+    if (upgrade_->Running())
+        return;
+    upgrade_->Reset();
+    ui_->lblReturnData->clear();
+}

@@ -54,6 +54,8 @@ public:
 
     // The hex dump's file, in the working folder.
     static constexpr const char* kDumpFile = "Flash.txt";
+    // Every stage back to its idle text and colour, as the host's show does.
+    void Reset();
 
 signals:
     void RunningChanged(bool running);

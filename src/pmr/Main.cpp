@@ -18,6 +18,7 @@
 #include "radio/Fw_version.h"
 #include "service/Ee_edit.h"
 #include "service/Eng_edit.h"
+#include "service/Adv_edit.h"
 #include "ui/About.h"
 #include "ui/AccessKeys.h"
 #include "ui/DocumentWindow.h"
@@ -56,6 +57,8 @@ const QSet<QString>& BuiltCommands()
         QStringLiteral("mnuSelcall"),     QStringLiteral("btnOptions"),      QStringLiteral("mnuOptions"),
         QStringLiteral("btnEditCodeWord"), QStringLiteral("mnuEditCodeWord"), QStringLiteral("btnButtons"),
         QStringLiteral("mnuButtons"),     QStringLiteral("btnPrintRadio"),   QStringLiteral("mnuPrintRadio"),
+        QStringLiteral("mnuButtons"),
+        QStringLiteral("EditRadioHardware"), QStringLiteral("mnuRadioHardware"),
     };
     return built;
 }
@@ -141,6 +144,8 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
     connect(ui_->btnEngineering, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnEngineering); });
     connect(ui_->mnuEngineering, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuEngineering); });
     connect(ui_->btnEEPROMEdit, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnEEPROMEdit); });
+    connect(ui_->EditRadioHardware, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->EditRadioHardware); });
+    connect(ui_->mnuRadioHardware, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuRadioHardware); });
 
 
     // The program's other windows, created once in this order and kept for
@@ -165,6 +170,8 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, const QStringList& arguments, QWidget* pare
             return PmrReport::Lines(image_.Buffer(), image_.V3Features(), c, sections);
         },
         QString::fromLatin1(PmrReport::kTitle), [this] { return PmrReport::SelcallOffered(image_.Buffer()); });
+    frmAdvanced_ = std::make_unique<TfrmAdvanced>(Deliverable::Pmr, dialogs_, image_.Buffer(), EEbuffer::kImageSize,
+                                                  *port_, *radio_, this);
     transfer_ = std::make_unique<TransferImageOperation>(Deliverable::Pmr, *radio_, transferCancel_, *frmProgress_,
                                                          this);
     programmer_ = std::make_unique<RadioProgrammer>(Deliverable::Pmr, *radio_, image_.Buffer(),
@@ -337,6 +344,9 @@ void Tfrm4100::customEvent(QEvent* event)
         break;
     case WindowMessage::BytesReceived:
         FeedCommsMonitor(*port_, *frmCommsMonitor_);
+        break;
+    case WindowMessage::StatusReport:
+        frmAdvanced_->StatusReportArrived();
         break;
     default:
         QMainWindow::customEvent(event);
@@ -721,6 +731,14 @@ void Tfrm4100::EditButtonClick(QObject* sender)
             RefreshModel();
     } else if (sender == ui_->btnEEPROMEdit) {
         frmEEpromEdit_->exec();
+    } else if (sender == ui_->EditRadioHardware || sender == ui_->mnuRadioHardware) {
+        // The upgrade settings come back only with OK.
+        frmAdvanced_->SetSettings(maxBaudRate_, flashVerify_ != 0);
+        if (frmAdvanced_->exec() == QDialog::Accepted) {
+            bool verify = false;
+            frmAdvanced_->GetSettings(maxBaudRate_, verify);
+            flashVerify_ = verify ? 1 : 0;
+        }
     }
 }
 

@@ -30,6 +30,7 @@ class TfrmPrint;
 class DocumentWindow;
 class TfrmEngineering;
 class TfrmEEpromEdit;
+class TfrmAdvanced;
 
 namespace Ui {
 class Tfrm4100;
@@ -99,6 +100,7 @@ public:
     void ReadFromFile(const QString& fileName);
     TfrmEngineering& EngineeringWindow() { return *frmEngineering_; }
     TfrmEEpromEdit& EepromWindow() { return *frmEEpromEdit_; }
+    TfrmAdvanced& AdvancedWindow() { return *frmAdvanced_; }
 
     // Reads [first, last] of the radio into image, or writes it, behind the
     // modal progress window; true only when every block went through.
@@ -200,6 +202,7 @@ private:
     std::unique_ptr<TfrmUserButtons> frmUserButtons_;
     std::unique_ptr<TfrmPrint> frmPrint_;
     DocumentWindow* document_ = nullptr;
+    std::unique_ptr<TfrmAdvanced> frmAdvanced_;
     std::unique_ptr<TransferImageOperation> transfer_;
     std::unique_ptr<RadioProgrammer> programmer_;
     std::unique_ptr<TfrmEngineering> frmEngineering_;

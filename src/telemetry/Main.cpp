@@ -11,6 +11,7 @@
 #include "radio/Fw_version.h"
 #include "service/Ee_edit.h"
 #include "service/Eng_edit.h"
+#include "service/Adv_edit.h"
 #include "telemetry/Chanedit.h"
 #include "telemetry/Chanlist.h"
 #include "telemetry/Data_edit.h"
@@ -62,6 +63,7 @@ const QSet<QString>& BuiltCommands()
         QStringLiteral("mnuData"),        QStringLiteral("btnRepeaterEdit"),
         QStringLiteral("mnuRepeater"),    QStringLiteral("btnChannelData"),
         QStringLiteral("mnuChannelData"),
+        QStringLiteral("EditRadioHardware"), QStringLiteral("mnuHardware"),
     };
     return built;
 }
@@ -138,6 +140,8 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, QWidget* parent)
     connect(ui_->mnuRepeater, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuRepeater); });
     connect(ui_->btnChannelData, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->btnChannelData); });
     connect(ui_->mnuChannelData, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuChannelData); });
+    connect(ui_->EditRadioHardware, &QPushButton::clicked, this, [this] { EditButtonClick(ui_->EditRadioHardware); });
+    connect(ui_->mnuHardware, &QAction::triggered, this, [this] { EditButtonClick(ui_->mnuHardware); });
     // Hidden commands; their handlers stay in place.
     connect(ui_->mnuPacketMonitor, &QAction::triggered, this, [this] { frmPktMonitor_->show(); });
     connect(ui_->mnuCommsMonitor, &QAction::triggered, this, [this] { frmCommsMonitor_->show(); });
@@ -170,6 +174,8 @@ Tfrm4100::Tfrm4100(Dialogs& dialogs, QWidget* parent)
     frmFirmwareVersion_ = std::make_unique<TfrmFirmwareVersion>(Deliverable::Telemetry, *radio_, this);
     frmCommsMonitor_ = std::make_unique<TfrmCommsMonitor>(this);
     frmAutoDetect_ = std::make_unique<TfrmAutoDetect>(Deliverable::Telemetry, *port_, *radio_, this);
+    frmAdvanced_ = std::make_unique<TfrmAdvanced>(Deliverable::Telemetry, dialogs_, eeprom_, EEPROM::kImageSize,
+                                                  *port_, *radio_, this);
     transfer_ = std::make_unique<TransferImageOperation>(Deliverable::Telemetry, *radio_, transferCancel_,
                                                          *frmReadWrite_, this);
     programmer_ = std::make_unique<RadioProgrammer>(Deliverable::Telemetry, *radio_, eeprom_,
@@ -324,6 +330,9 @@ void Tfrm4100::customEvent(QEvent* event)
         break;
     case WindowMessage::BytesReceived:
         FeedCommsMonitor(*port_, *frmCommsMonitor_);
+        break;
+    case WindowMessage::StatusReport:
+        frmAdvanced_->StatusReportArrived();
         break;
     default:
         QMainWindow::customEvent(event);
@@ -661,6 +670,14 @@ void Tfrm4100::EditButtonClick(QObject* sender)
         RefreshModel();
     } else if (sender == ui_->btnEEPROM) {
         frmEEpromEdit_->exec();
+    } else if (sender == ui_->EditRadioHardware || sender == ui_->mnuHardware) {
+        // The upgrade settings come back only with OK.
+        frmAdvanced_->SetSettings(maxBaudRate_, flashVerify_ != 0);
+        if (frmAdvanced_->exec() == QDialog::Accepted) {
+            bool verify = false;
+            frmAdvanced_->GetSettings(maxBaudRate_, verify);
+            flashVerify_ = verify ? 1 : 0;
+        }
     }
     RefreshRadioType();
 }

@@ -36,6 +36,7 @@ class TfrmPorts;
 class TfrmTelemetry;
 class TfrmEngineering;
 class TfrmEEpromEdit;
+class TfrmAdvanced;
 
 namespace Ui {
 class Tfrm4100;
@@ -112,6 +113,7 @@ public:
     TfrmChannelSelect& ChannelSelectWindow() { return *frmChannelSelect_; }
     TfrmEngineering& EngineeringWindow() { return *frmEngineering_; }
     TfrmEEpromEdit& EepromWindow() { return *frmEEpromEdit_; }
+    TfrmAdvanced& AdvancedWindow() { return *frmAdvanced_; }
     QString RadioIdentity() const { return radioIdentity_; }
     // Copy of the last configuration read from a radio, or empty.
     QString LastBackup() const { return programmer_->LastBackup(); }
@@ -204,6 +206,7 @@ private:
     std::unique_ptr<TfrmFirmwareVersion> frmFirmwareVersion_;
     std::unique_ptr<TfrmCommsMonitor> frmCommsMonitor_;
     std::unique_ptr<TfrmAutoDetect> frmAutoDetect_;
+    std::unique_ptr<TfrmAdvanced> frmAdvanced_;
     std::unique_ptr<TransferImageOperation> transfer_;
     std::unique_ptr<RadioProgrammer> programmer_;
     std::unique_ptr<TfrmEngineering> frmEngineering_;

@@ -227,8 +227,8 @@ TEST_F(MainStartup, CommandsWithoutTheirWindowsStayDisabled)
     EXPECT_TRUE(w.Form().mnuTelemetry->isEnabled());
     EXPECT_TRUE(w.Form().btnChannelData->isEnabled());
     EXPECT_TRUE(w.Form().mnuChannelData->isEnabled());
-    EXPECT_FALSE(w.Form().EditRadioHardware->isEnabled());
-    EXPECT_FALSE(w.Form().mnuHardware->isEnabled());
+    EXPECT_TRUE(w.Form().EditRadioHardware->isEnabled());
+    EXPECT_TRUE(w.Form().mnuHardware->isEnabled());
 
     // A repeater image enables the Repeater pair only.
     WriteFile(QStringLiteral("repeater.mem"), MakeImage(0, 0x08));
@@ -239,7 +239,7 @@ TEST_F(MainStartup, CommandsWithoutTheirWindowsStayDisabled)
     EXPECT_TRUE(w.Form().mnuRepeater->isEnabled());
     EXPECT_FALSE(w.Form().btnTelemetryEdit->isEnabled());
     EXPECT_FALSE(w.Form().mnuTelemetry->isEnabled());
-    EXPECT_FALSE(w.Form().EditRadioHardware->isEnabled());
+    EXPECT_TRUE(w.Form().EditRadioHardware->isEnabled());
 }
 
 TEST_F(MainStartup, SettingsChangedDuringTheRunReachTheFileAtClose)
