@@ -100,11 +100,8 @@ void TfrmOptions::SetHelpLines()
         {{ui_->lblEmergencyCTCSS, ui_->cbEmergencyCTCSS}, "Select which CTCSS tone to use for emergency call."},
     };
     for (const auto& [controls, line] : lines)
-        for (QWidget* control : controls)
-            help_->SetLine(control, QString::fromUtf8(line));
-    for (QWidget* control : findChildren<QWidget*>())
-        if (control != ui_->HelpText && !help_->HasLine(control))
-            help_->SetLine(control, QString());
+        help_->SetLines(controls, QString::fromUtf8(line));
+    help_->ClearOthers(this);
     ui_->HelpText->setPlainText(QStringLiteral("Help messages..."));
 }
 

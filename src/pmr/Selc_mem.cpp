@@ -155,11 +155,8 @@ void TfrmSelcallIdents::SetHelpLines()
          "use the right-most 4 digits."},
     };
     for (const auto& [controls, line] : lines)
-        for (QWidget* control : controls)
-            help_->SetLine(control, QString::fromUtf8(line));
-    for (QWidget* control : findChildren<QWidget*>())
-        if (control != ui_->HelpText && !help_->HasLine(control))
-            help_->SetLine(control, QString());
+        help_->SetLines(controls, QString::fromUtf8(line));
+    help_->ClearOthers(this);
 }
 
 QString TfrmSelcallIdents::HelpLine() const

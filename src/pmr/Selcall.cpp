@@ -117,12 +117,8 @@ void TfrmSelcall::SetHelpLines()
          "edge ANI encode/decode.\nNOTE: Supported only on radios with firmware v3.01e or later."},
     };
     for (const auto& [controls, line] : lines)
-        for (QWidget* control : controls)
-            help_->SetLine(control, QString::fromUtf8(line));
-    // Every other control empties the panel.
-    for (QWidget* control : findChildren<QWidget*>())
-        if (control != ui_->HelpText && !help_->HasLine(control) && !control->inherits("QLayout"))
-            help_->SetLine(control, QString());
+        help_->SetLines(controls, QString::fromUtf8(line));
+    help_->ClearOthers(this);
 }
 
 QString TfrmSelcall::HelpLine() const

@@ -19,6 +19,25 @@ void HelpPanel::SetLine(QWidget* control, const QString& line)
     lines_.insert(control, line);
 }
 
+void HelpPanel::SetLines(const QList<QWidget*>& controls, const QString& line)
+{
+    for (QWidget* control : controls)
+        SetLine(control, line);
+}
+
+void HelpPanel::ClearOthers(QWidget* window)
+{
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control == panel_ || lines_.contains(control))
+            continue;
+        bool inside = false;
+        for (QWidget* up = control->parentWidget(); up && up != window && !inside; up = up->parentWidget())
+            inside = lines_.contains(up) || up == panel_;
+        if (!inside)
+            SetLine(control, QString());
+    }
+}
+
 void HelpPanel::Show(QWidget* control)
 {
     panel_->clear();

@@ -18,6 +18,12 @@ public:
 
     // Gives a control its help line (an empty line still clears the panel).
     void SetLine(QWidget* control, const QString& line);
+    // The same line for each of the controls.
+    void SetLines(const QList<QWidget*>& controls, const QString& line);
+    // Every control of window without a line of its own, and not inside a
+    // control that has one (a grid's cells, a list's parts), empties the
+    // panel.
+    void ClearOthers(QWidget* window);
     bool HasLine(QWidget* control) const { return lines_.contains(control); }
     // Clears the panel and writes the control's line.
     void Show(QWidget* control);
