@@ -27,12 +27,14 @@ void HelpPanel::SetLines(const QList<QWidget*>& controls, const QString& line)
 
 void HelpPanel::ClearOthers(QWidget* window)
 {
+    // The controls given lines before, not the empty ones given here.
+    const QHash<QObject*, QString> given = lines_;
     for (QWidget* control : window->findChildren<QWidget*>()) {
-        if (control == panel_ || lines_.contains(control))
+        if (control == panel_ || given.contains(control))
             continue;
         bool inside = false;
         for (QWidget* up = control->parentWidget(); up && up != window && !inside; up = up->parentWidget())
-            inside = lines_.contains(up) || up == panel_;
+            inside = (given.contains(up) && !given.value(up).isEmpty()) || up == panel_;
         if (!inside)
             SetLine(control, QString());
     }
