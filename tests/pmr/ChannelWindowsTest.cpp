@@ -624,7 +624,6 @@ TEST_F(ChannelWindows, UntouchedEditorOkKeepsTheRecord)
 
 TEST_F(ChannelWindows, ShortHiddenChannelIsOffTheKnobWithoutAName)
 {
-    CH_NORMAL_STRUCT c = Normal(446000000, QStringLiteral("NAME"));
     OpenList();
     ChooseKind(false);
     InEditor([](pmr::TfrmEditChannel2&, Ui::TfrmEditChannel2& f) {
@@ -644,7 +643,6 @@ TEST_F(ChannelWindows, ShortHiddenChannelIsOffTheKnobWithoutAName)
     EXPECT_EQ(Raw(110).flagsA & ChFlagA::kEnabled, 0);
     EXPECT_EQ(Raw(110).name, QString());
     EXPECT_FALSE(Table().IsUsed(1));
-    (void)c;
 }
 
 TEST_F(ChannelWindows, ChannelNumbersTheEditorRefuses)
