@@ -522,11 +522,7 @@ void TfrmChannelData::OKBtnClick()
 
 void TfrmChannelData::done(int result)
 {
-    if (result == QDialog::Accepted) {
-        snapshot_.Drop();
-    } else {
-        snapshot_.Restore(image_.Buffer());
-    }
+    snapshot_.Settle(image_.Buffer(), result == QDialog::Accepted);
     if (table_)
         band_ = result == QDialog::Accepted ? table_->Band() : band_;
     table_.reset();

@@ -58,10 +58,7 @@ void TfrmMacTimers::OKBtnClick()
 
 void TfrmMacTimers::done(int result)
 {
-    if (result == QDialog::Accepted)
-        snapshot_.Drop();
-    else
-        snapshot_.Restore(image_.Buffer());
+    snapshot_.Settle(image_.Buffer(), result == QDialog::Accepted);
     QDialog::done(result);
 }
 

@@ -184,10 +184,7 @@ void TfrmOptions::OKBtnClick()
 
 void TfrmOptions::done(int result)
 {
-    if (result == QDialog::Accepted)
-        snapshot_.Drop();
-    else
-        snapshot_.Restore(image_.Buffer());
+    snapshot_.Settle(image_.Buffer(), result == QDialog::Accepted);
     QDialog::done(result);
 }
 

@@ -189,10 +189,7 @@ void TfrmPageAlarm::OKBtnClick()
 
 void TfrmPageAlarm::done(int result)
 {
-    if (result == QDialog::Accepted)
-        snapshot_.Drop();
-    else
-        snapshot_.Restore(image_.Buffer());
+    snapshot_.Settle(image_.Buffer(), result == QDialog::Accepted);
     QDialog::done(result);
 }
 

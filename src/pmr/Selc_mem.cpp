@@ -330,10 +330,7 @@ void TfrmSelcallIdents::OKBtnClick()
 
 void TfrmSelcallIdents::done(int result)
 {
-    if (result == QDialog::Accepted)
-        snapshot_.Drop();
-    else
-        snapshot_.Restore(image_.Buffer());
+    snapshot_.Settle(image_.Buffer(), result == QDialog::Accepted);
     QDialog::done(result);
 }
 

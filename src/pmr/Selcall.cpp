@@ -320,10 +320,7 @@ void TfrmSelcall::OKBtnClick()
 
 void TfrmSelcall::done(int result)
 {
-    if (result == QDialog::Accepted)
-        snapshot_.Drop();
-    else
-        snapshot_.Restore(image_.Buffer());
+    snapshot_.Settle(image_.Buffer(), result == QDialog::Accepted);
     QDialog::done(result);
 }
 

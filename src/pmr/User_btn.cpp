@@ -324,10 +324,7 @@ void TfrmUserButtons::OKBtnClick()
 
 void TfrmUserButtons::done(int result)
 {
-    if (result == QDialog::Accepted)
-        snapshot_.Drop();
-    else
-        snapshot_.Restore(image_.Buffer());
+    snapshot_.Settle(image_.Buffer(), result == QDialog::Accepted);
     QDialog::done(result);
 }
 

@@ -24,3 +24,11 @@ void ImageSnapshot::Drop()
 {
     parts_.clear();
 }
+
+void ImageSnapshot::Settle(ImageBlocks& image, bool kept)
+{
+    if (kept)
+        Drop();
+    else
+        Restore(image);
+}

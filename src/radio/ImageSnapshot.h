@@ -21,6 +21,9 @@ public:
     void Restore(ImageBlocks& image);
     // Forgets the copy (after OK).
     void Drop();
+    // How a window closed decides: kept (OK) forgets the copy, anything
+    // else puts it back.
+    void Settle(ImageBlocks& image, bool kept);
     bool IsTaken() const { return !parts_.empty(); }
 
 private:

@@ -429,9 +429,6 @@ void TfrmAdvanced::done(int result)
 {
     if (upgrade_->Running())
         return;
-    if (result == QDialog::Accepted)
-        snapshot_.Drop();
-    else
-        snapshot_.Restore(image_);
+    snapshot_.Settle(image_, result == QDialog::Accepted);
     QDialog::done(result);
 }

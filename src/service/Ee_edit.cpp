@@ -258,33 +258,28 @@ void TfrmEEpromEdit::FormShow()
 void TfrmEEpromEdit::rgBaseClick()
 {
     const auto wanted = static_cast<EeCells::Base>(baseGroup_->checkedId());
-    if (wanted == base_)
-        return;
-    if (!TakeGrid()) {
-        ShowViewState();
-        return;
-    }
-    const int row = SelectedRow();
-    const int column = SelectedColumn();
-    base_ = wanted;
-    LayoutGrid();
-    FillGrid();
-    if (row > 0)
-        SelectCell(row, std::min(column, grid_.ColumnCount() - 1));
+    if (wanted != base_)
+        ChangeView([this, wanted] { base_ = wanted; });
 }
 
 void TfrmEEpromEdit::rgDataSizeClick()
 {
     const auto wanted = static_cast<EeCells::DataSize>(sizeGroup_->checkedId());
-    if (wanted == dataSize_)
-        return;
+    if (wanted != dataSize_)
+        ChangeView([this, wanted] { dataSize_ = wanted; });
+}
+
+void TfrmEEpromEdit::ChangeView(const std::function<void()>& change)
+{
+    // The cells typed so far must be taken first; a refused one keeps the
+    // view (and the choice shown) as it was.
     if (!TakeGrid()) {
         ShowViewState();
         return;
     }
     const int row = SelectedRow();
     const int column = SelectedColumn();
-    dataSize_ = wanted;
+    change();
     LayoutGrid();
     FillGrid();
     if (row > 0)

@@ -6,6 +6,7 @@
 #include "telemetry/Eeprom.h"
 
 #include <QDialog>
+#include <functional>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -87,6 +88,8 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
+    // A base or size change of the grid's view.
+    void ChangeView(const std::function<void()>& change);
     class GridModel;
 
     // Takes every cell into the working copy; false, after naming and

@@ -202,9 +202,6 @@ void TfrmEngineering::OKBtnClick()
 
 void TfrmEngineering::done(int result)
 {
-    if (result == QDialog::Accepted)
-        snapshot_.Drop();
-    else
-        snapshot_.Restore(image_);
+    snapshot_.Settle(image_, result == QDialog::Accepted);
     QDialog::done(result);
 }
