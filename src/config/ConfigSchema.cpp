@@ -1,0 +1,386 @@
+#include "config/ConfigSchema.h"
+
+#include "radio/Radiotype.h"
+
+#include <QRegularExpression>
+#include <bit>
+
+namespace ConfigText {
+
+int ByteAt(const Image& image, int address)
+{
+    return address >= 0 && address < static_cast<int>(image.size()) ? image[static_cast<size_t>(address)] : 0;
+}
+
+void SetByteAt(Image& image, int address, int value)
+{
+    if (address >= 0 && address < static_cast<int>(image.size()))
+        image[static_cast<size_t>(address)] = static_cast<uint8_t>(value);
+}
+
+int MaskedValue(int byte, int mask)
+{
+    int value = 0;
+    int place = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (mask & (1 << bit)) {
+            if (byte & (1 << bit))
+                value |= 1 << place;
+            ++place;
+        }
+    return value;
+}
+
+int WithMasked(int byte, int mask, int value)
+{
+    int place = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (mask & (1 << bit)) {
+            if (value & (1 << place))
+                byte |= 1 << bit;
+            else
+                byte &= ~(1 << bit);
+            ++place;
+        }
+    return byte;
+}
+
+std::optional<long long> ParseNumber(const QString& text, const QString& unit)
+{
+    QString t = text.trimmed();
+    if (!unit.isEmpty() && t.endsWith(unit))
+        t = t.left(t.size() - unit.size()).trimmed();
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]{1,12}$"));
+    if (!whole.match(t).hasMatch())
+        return std::nullopt;
+    return t.toLongLong();
+}
+
+bool ParseFlag(const QString& text, bool* value)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("true") || t == QLatin1String("yes") || t == QLatin1String("on")) {
+        *value = true;
+        return true;
+    }
+    if (t == QLatin1String("false") || t == QLatin1String("no") || t == QLatin1String("off")) {
+        *value = false;
+        return true;
+    }
+    return false;
+}
+
+Codec BitsCodec(const std::vector<FieldBits>& bits)
+{
+    int width = 0;
+    for (const FieldBits& b : bits)
+        width += std::popcount(static_cast<unsigned>(b.mask & 0xFF));
+    if (bits.size() == 1 && width == 1)
+        return FlagCodec(bits[0].address, bits[0].mask);
+    Codec c;
+    if (width > 16) {
+        c.show = [bits](const Image& image) -> std::optional<QString> {
+            QStringList bytes;
+            for (const FieldBits& b : bits)
+                bytes << QStringLiteral("%1").arg(ByteAt(image, b.address) & b.mask, 2, 16, QLatin1Char('0'));
+            return bytes.join(QLatin1Char(' '));
+        };
+        c.store = [bits](Image& image, const QString& text) -> std::optional<QString> {
+            const QStringList bytes = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const QString reason = QStringLiteral("must be %1 hexadecimal bytes (\"00 ff ...\")").arg(bits.size());
+            if (bytes.size() != static_cast<int>(bits.size()))
+                return reason;
+            std::vector<int> values;
+            for (int i = 0; i < bytes.size(); ++i) {
+                bool ok = false;
+                const int v = bytes[i].toInt(&ok, 16);
+                if (!ok || bytes[i].size() != 2)
+                    return reason;
+                if (v & ~bits[static_cast<size_t>(i)].mask)
+                    return QStringLiteral("byte %1 may only use the bits %2").arg(i + 1).arg(bits[static_cast<size_t>(i)].mask, 2, 16, QLatin1Char('0'));
+                values.push_back(v);
+            }
+            for (size_t i = 0; i < bits.size(); ++i) {
+                const FieldBits& b = bits[i];
+                SetByteAt(image, b.address, (ByteAt(image, b.address) & ~b.mask) | values[i]);
+            }
+            return std::nullopt;
+        };
+        return c;
+    }
+    c.show = [bits](const Image& image) -> std::optional<QString> {
+        long long value = 0;
+        int place = 0;
+        for (const FieldBits& b : bits) {
+            value |= static_cast<long long>(MaskedValue(ByteAt(image, b.address), b.mask)) << place;
+            place += std::popcount(static_cast<unsigned>(b.mask & 0xFF));
+        }
+        return QString::number(value);
+    };
+    c.store = [bits, width](Image& image, const QString& text) -> std::optional<QString> {
+        const std::optional<long long> value = ParseNumber(text, QString());
+        const long long top = (1LL << width) - 1;
+        if (!value || *value < 0 || *value > top)
+            return QStringLiteral("must be a whole number from 0 to %1").arg(top);
+        int place = 0;
+        for (const FieldBits& b : bits) {
+            const int n = std::popcount(static_cast<unsigned>(b.mask & 0xFF));
+            SetByteAt(image, b.address, WithMasked(ByteAt(image, b.address), b.mask, static_cast<int>((*value >> place) & ((1 << n) - 1))));
+            place += n;
+        }
+        return std::nullopt;
+    };
+    return c;
+}
+
+Codec FlagCodec(int address, int mask, bool inverted)
+{
+    Codec c;
+    c.show = [=](const Image& image) -> std::optional<QString> {
+        const bool set = (ByteAt(image, address) & mask) != 0;
+        return set != inverted ? QStringLiteral("true") : QStringLiteral("false");
+    };
+    c.store = [=](Image& image, const QString& text) -> std::optional<QString> {
+        bool on = false;
+        if (!ParseFlag(text, &on))
+            return QStringLiteral("must be true or false");
+        const int byte = ByteAt(image, address);
+        SetByteAt(image, address, (on != inverted) ? (byte | mask) : (byte & ~mask));
+        return std::nullopt;
+    };
+    return c;
+}
+
+namespace {
+int RawNumber(const Image& image, const NumberRule& r)
+{
+    if (r.bytes == 2)
+        return ByteAt(image, r.address) | (ByteAt(image, r.address + 1) << 8);
+    return MaskedValue(ByteAt(image, r.address), r.mask);
+}
+
+QString WithUnit(long long value, const QString& unit)
+{
+    return unit.isEmpty() ? QString::number(value) : QStringLiteral("%1 %2").arg(value).arg(unit);
+}
+} // namespace
+
+Codec NumberCodec(const NumberRule& rule)
+{
+    Codec c;
+    c.show = [rule](const Image& image) -> std::optional<QString> {
+        const long long shown = static_cast<long long>(RawNumber(image, rule)) * rule.step;
+        if (shown < rule.minimum || shown > rule.maximum)
+            return std::nullopt;
+        return WithUnit(shown, rule.unit);
+    };
+    c.store = [rule](Image& image, const QString& text) -> std::optional<QString> {
+        const std::optional<long long> value = ParseNumber(text, rule.unit);
+        const QString range = QStringLiteral("must be %1 to %2").arg(WithUnit(rule.minimum, rule.unit), WithUnit(rule.maximum, rule.unit));
+        if (!value || *value < rule.minimum || *value > rule.maximum)
+            return rule.step == 1 ? range : range + QStringLiteral(" in steps of %1").arg(WithUnit(rule.step, rule.unit));
+        if (*value % rule.step != 0)
+            return range + QStringLiteral(" in steps of %1").arg(WithUnit(rule.step, rule.unit));
+        const int raw = static_cast<int>(*value / rule.step);
+        if (rule.bytes == 2) {
+            SetByteAt(image, rule.address, raw & 0xFF);
+            SetByteAt(image, rule.address + 1, (raw >> 8) & 0xFF);
+        } else {
+            SetByteAt(image, rule.address, WithMasked(ByteAt(image, rule.address), rule.mask, raw));
+        }
+        return std::nullopt;
+    };
+    return c;
+}
+
+std::vector<std::pair<int, QString>> Listed(const QStringList& items, int first)
+{
+    std::vector<std::pair<int, QString>> out;
+    for (int i = 0; i < items.size(); ++i)
+        out.emplace_back(first + i, items[i]);
+    return out;
+}
+
+Codec ChoiceCodec(int address, int mask, std::vector<std::pair<int, QString>> choices)
+{
+    Codec c;
+    c.show = [=](const Image& image) -> std::optional<QString> {
+        const int value = MaskedValue(ByteAt(image, address), mask);
+        for (const auto& [code, caption] : choices)
+            if (code == value)
+                return caption;
+        return std::nullopt;
+    };
+    c.store = [=](Image& image, const QString& text) -> std::optional<QString> {
+        const QString t = text.trimmed();
+        for (const auto& [code, caption] : choices)
+            if (caption.compare(t, Qt::CaseInsensitive) == 0) {
+                SetByteAt(image, address, WithMasked(ByteAt(image, address), mask, code));
+                return std::nullopt;
+            }
+        QStringList names;
+        for (const auto& choice : choices)
+            names << QLatin1Char('"') + choice.second + QLatin1Char('"');
+        if (names.size() > 8)
+            return QStringLiteral("is not one of the window's choices (%1, ... %2)").arg(names.mid(0, 4).join(QStringLiteral(", ")), names.last());
+        return QStringLiteral("must be one of %1").arg(names.join(QStringLiteral(", ")));
+    };
+    return c;
+}
+
+Codec TextCodec(const TextRule& rule)
+{
+    Codec c;
+    c.show = [rule](const Image& image) -> std::optional<QString> {
+        QString text;
+        int end = rule.length;
+        while (end > 0 && ByteAt(image, rule.address + end - 1) == static_cast<uint8_t>(rule.pad))
+            --end;
+        for (int i = 0; i < end; ++i) {
+            const char ch = static_cast<char>(ByteAt(image, rule.address + i));
+            if (!rule.accept(ch) || (rule.upper && QChar::fromLatin1(ch).toUpper() != QChar::fromLatin1(ch)))
+                return std::nullopt;
+            text += QChar::fromLatin1(ch);
+        }
+        return text;
+    };
+    c.store = [rule](Image& image, const QString& text) -> std::optional<QString> {
+        const QString t = rule.upper ? text.toUpper() : text;
+        if (t.size() > rule.length)
+            return QStringLiteral("is longer than %1 characters").arg(rule.length);
+        for (QChar ch : t)
+            if (ch.unicode() > 0x7E || !rule.accept(static_cast<char>(ch.unicode())))
+                return QStringLiteral("holds \"%1\", which the radio cannot show").arg(ch);
+        for (int i = 0; i < rule.length; ++i)
+            SetByteAt(image, rule.address + i, i < t.size() ? t[i].unicode() : static_cast<uint8_t>(rule.pad));
+        return std::nullopt;
+    };
+    return c;
+}
+
+Group GroupFromTable(const QString& window, const QString& page, const FieldTable& table,
+                     const std::vector<Presented>& presented, const QString& prefix)
+{
+    Group group{window, page, {}};
+    for (const FieldInfo& field : table) {
+        Setting s;
+        s.key = !prefix.isEmpty() && field.name.startsWith(prefix) ? field.name.mid(prefix.size()) : field.name;
+        s.bits = field.bits;
+        s.codec = BitsCodec(field.bits);
+        s.plain = true;
+        for (const Presented& p : presented)
+            if (p.field == field.name) {
+                s.codec = p.codec;
+                s.plain = false;
+            }
+        group.settings.push_back(std::move(s));
+    }
+    return group;
+}
+
+// ---- kinds -------------------------------------------------------------------
+
+std::optional<Kind> KindOf(Deliverable program, const Image& image, QString* reason)
+{
+    Kind kind;
+    kind.program = program;
+    kind.size = static_cast<int>(image.size());
+    const int type = ByteAt(image, RadioIdent::kRadioTypeAddress);
+    auto refuse = [&](const QString& why) -> std::optional<Kind> {
+        if (reason)
+            *reason = why;
+        return std::nullopt;
+    };
+    if (program == Deliverable::Pmr) {
+        if (type != RadioIdent::kTypePmr)
+            return refuse(QStringLiteral("not a PMR configuration: radio type %1 at address 50").arg(type));
+        if (kind.size != 2048 && kind.size != 8192)
+            return refuse(QStringLiteral("%1 bytes; a ql4100p image holds 2048 or 8192").arg(kind.size));
+        kind.radioType = QStringLiteral("pmr");
+        return kind;
+    }
+    if (kind.size != 2048)
+        return refuse(QStringLiteral("%1 bytes; a ql4100 image holds 2048").arg(kind.size));
+    if (type == RadioIdent::kTypeData)
+        kind.radioType = QStringLiteral("data");
+    else if (type == RadioIdent::kTypeTelemetry)
+        kind.radioType = (ByteAt(image, RadioIdent::kModeAddress) & RadioIdent::kRepeaterBit) ? QStringLiteral("repeater")
+                                                                                              : QStringLiteral("telemetry");
+    else
+        return refuse(QStringLiteral("unknown radio type %1 at address 50").arg(type));
+    return kind;
+}
+
+void StoreKind(const Kind& kind, Image& image)
+{
+    if (kind.program == Deliverable::Pmr) {
+        SetByteAt(image, RadioIdent::kRadioTypeAddress, RadioIdent::kTypePmr);
+        return;
+    }
+    const bool data = kind.radioType == QLatin1String("data");
+    SetByteAt(image, RadioIdent::kRadioTypeAddress, data ? RadioIdent::kTypeData : RadioIdent::kTypeTelemetry);
+    if (!data) {
+        const int mode = ByteAt(image, RadioIdent::kModeAddress);
+        const bool repeater = kind.radioType == QLatin1String("repeater");
+        SetByteAt(image, RadioIdent::kModeAddress, repeater ? (mode | RadioIdent::kRepeaterBit) : (mode & ~RadioIdent::kRepeaterBit));
+    }
+}
+
+} // namespace ConfigText
+
+namespace ConfigText {
+Schema TelemetrySchemaFor(const Kind& kind);
+Schema PmrSchemaFor(const Kind& kind);
+
+std::vector<Setting> WithoutOwned(const std::vector<Setting>& settings, std::vector<int>& owned)
+{
+    std::vector<Setting> kept;
+    for (const Setting& s : settings) {
+        std::vector<FieldBits> left;
+        bool overlap = false;
+        for (const FieldBits& b : s.bits) {
+            if (b.address < 0 || b.address >= static_cast<int>(owned.size())) {
+                overlap = true; // beyond this layout's image
+                continue;
+            }
+            const int free = b.mask & ~owned[static_cast<size_t>(b.address)];
+            overlap = overlap || free != b.mask;
+            if (free)
+                left.push_back({b.address, free});
+        }
+        if (left.empty())
+            continue;
+        Setting k = s;
+        if (overlap && s.plain) {
+            k.bits = left;
+            k.codec = BitsCodec(left);
+        }
+        for (const FieldBits& b : k.bits)
+            owned[static_cast<size_t>(b.address)] |= b.mask;
+        kept.push_back(std::move(k));
+    }
+    return kept;
+}
+
+// Windows share bits (the engineering window sets some the editors set
+// too): the first window in the schema's order keeps them, and a later
+// setting left with none of its own is not listed again.
+Schema SchemaFor(const Kind& kind)
+{
+    Schema schema = kind.program == Deliverable::Pmr ? PmrSchemaFor(kind) : TelemetrySchemaFor(kind);
+    std::vector<int> owned(static_cast<size_t>(kind.size), 0);
+    for (const FieldBits& b : schema.headerBits)
+        owned[static_cast<size_t>(b.address)] |= b.mask;
+    for (Group& g : schema.groups)
+        g.settings = WithoutOwned(g.settings, owned);
+    // Records own their own bits, apart from the windows' bits.
+    for (RecordList& l : schema.lists) {
+        auto settings = l.settings;
+        l.settings = [settings, owned](const Image& image, int n) {
+            std::vector<int> mine = owned;
+            return WithoutOwned(settings(image, n), mine);
+        };
+    }
+    return schema;
+}
+} // namespace ConfigText

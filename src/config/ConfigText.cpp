@@ -1,0 +1,448 @@
+#include "config/ConfigText.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <QRegularExpression>
+#include <map>
+#include <set>
+
+namespace ConfigText {
+
+namespace {
+
+constexpr int kRawTokensPerLine = 16;
+constexpr int kShortRun = 4; // runs longer than this go out as "ff*n"
+
+std::string Std(const QString& text)
+{
+    return text.toStdString();
+}
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString ProgramName(Deliverable program)
+{
+    return program == Deliverable::Pmr ? QStringLiteral("ql4100p") : QStringLiteral("ql4100");
+}
+
+void Own(std::vector<int>& owned, const std::vector<FieldBits>& bits)
+{
+    for (const FieldBits& b : bits)
+        if (b.address >= 0 && b.address < static_cast<int>(owned.size()))
+            owned[static_cast<size_t>(b.address)] |= b.mask;
+}
+
+// The settings that show, as pairs of key and text; their bits are owned.
+std::vector<std::pair<QString, QString>> Shown(const std::vector<Setting>& settings, const Image& image,
+                                               std::vector<int>& owned)
+{
+    std::vector<std::pair<QString, QString>> out;
+    for (const Setting& s : settings)
+        if (const std::optional<QString> text = s.codec.show(image)) {
+            out.emplace_back(s.key, *text);
+            Own(owned, s.bits);
+        }
+    return out;
+}
+
+void EmitPairs(YAML::Emitter& out, const std::vector<std::pair<QString, QString>>& pairs)
+{
+    for (const auto& [key, value] : pairs)
+        out << YAML::Key << Std(key) << YAML::Value << Std(value);
+}
+
+// Bytes as "00 12 ff*40": a run of one value longer than kShortRun is
+// one token.
+std::vector<QString> RawTokens(const Image& image, int from, int to)
+{
+    std::vector<QString> tokens;
+    for (int a = from; a < to;) {
+        int b = a;
+        while (b < to && image[static_cast<size_t>(b)] == image[static_cast<size_t>(a)])
+            ++b;
+        const QString hex = QStringLiteral("%1").arg(image[static_cast<size_t>(a)], 2, 16, QLatin1Char('0'));
+        if (b - a > kShortRun) {
+            tokens.push_back(hex + QStringLiteral("*%1").arg(b - a));
+        } else {
+            for (int i = a; i < b; ++i)
+                tokens.push_back(hex);
+        }
+        a = b;
+    }
+    return tokens;
+}
+
+int TokenCount(const QString& token)
+{
+    const int star = token.indexOf(QLatin1Char('*'));
+    return star < 0 ? 1 : token.mid(star + 1).toInt();
+}
+
+} // namespace
+
+QByteArray Export(Deliverable program, const Image& image, QString* reason)
+{
+    const std::optional<Kind> kind = KindOf(program, image, reason);
+    if (!kind)
+        return {};
+    const Schema schema = SchemaFor(*kind);
+    std::vector<int> owned(image.size(), 0);
+    Own(owned, schema.headerBits);
+
+    YAML::Emitter out;
+    out << YAML::Comment("QL4100 configuration: see docs/config-format.md") << YAML::Newline;
+    out << YAML::BeginMap;
+    out << YAML::Key << "format" << YAML::Value << kFormat;
+    out << YAML::Key << "program" << YAML::Value << Std(ProgramName(program));
+    out << YAML::Key << "radio_type" << YAML::Value << Std(kind->radioType);
+    if (program == Deliverable::Pmr)
+        out << YAML::Key << "layout" << YAML::Value << (kind->size == 8192 ? "extended" : "short");
+
+    // Windows in order; a window's pages follow their window.
+    std::vector<QString> windows;
+    for (const Group& g : schema.groups)
+        if (std::find(windows.begin(), windows.end(), g.window) == windows.end())
+            windows.push_back(g.window);
+    for (const QString& window : windows) {
+        out << YAML::Key << Std(window) << YAML::Value << YAML::BeginMap;
+        for (const Group& g : schema.groups)
+            if (g.window == window && g.page.isEmpty())
+                EmitPairs(out, Shown(g.settings, image, owned));
+        for (const Group& g : schema.groups)
+            if (g.window == window && !g.page.isEmpty()) {
+                out << YAML::Key << Std(g.page) << YAML::Value << YAML::BeginMap;
+                EmitPairs(out, Shown(g.settings, image, owned));
+                out << YAML::EndMap;
+            }
+        out << YAML::EndMap;
+    }
+
+    for (const RecordList& list : schema.lists) {
+        out << YAML::Key << Std(list.key) << YAML::Value << YAML::BeginSeq;
+        for (int n : list.listed(image)) {
+            out << YAML::BeginMap << YAML::Key << Std(list.numberKey) << YAML::Value << n;
+            EmitPairs(out, Shown(list.settings(image, n), image, owned));
+            out << YAML::EndMap;
+        }
+        out << YAML::EndSeq;
+    }
+
+    // Every byte with a bit no setting showed, whole, as blocks of
+    // neighbouring addresses.
+    out << YAML::Key << "raw" << YAML::Value << YAML::BeginMap;
+    const int size = static_cast<int>(image.size());
+    for (int a = 0; a < size;) {
+        if (owned[static_cast<size_t>(a)] == 0xFF) {
+            ++a;
+            continue;
+        }
+        int end = a;
+        while (end < size && owned[static_cast<size_t>(end)] != 0xFF)
+            ++end;
+        const std::vector<QString> tokens = RawTokens(image, a, end);
+        int address = a;
+        for (size_t t = 0; t < tokens.size(); t += kRawTokensPerLine) {
+            QStringList line;
+            int count = 0;
+            for (size_t i = t; i < std::min(tokens.size(), t + kRawTokensPerLine); ++i) {
+                line << tokens[i];
+                count += TokenCount(tokens[i]);
+            }
+            out << YAML::Key << Std(QStringLiteral("0x%1").arg(address, 4, 16, QLatin1Char('0'))) << YAML::Value
+                << Std(line.join(QLatin1Char(' ')));
+            address += count;
+        }
+        a = end;
+    }
+    out << YAML::EndMap;
+    out << YAML::EndMap;
+    QByteArray text(out.c_str(), static_cast<qsizetype>(out.size()));
+    text += '\n';
+    return text;
+}
+
+QString Refusal::Text() const
+{
+    QString text = QStringLiteral("line %1: ").arg(line);
+    if (!setting.isEmpty())
+        text += setting + QStringLiteral(": ");
+    return text + reason;
+}
+
+bool IsTextFile(const QString& fileName)
+{
+    return fileName.endsWith(QLatin1String(".yaml"), Qt::CaseInsensitive) ||
+           fileName.endsWith(QLatin1String(".yml"), Qt::CaseInsensitive);
+}
+
+namespace {
+
+struct Stop {
+    Refusal refusal;
+};
+
+int LineOf(const YAML::Node& node)
+{
+    const YAML::Mark mark = node.Mark();
+    return mark.is_null() ? 0 : mark.line + 1;
+}
+
+[[noreturn]] void Refuse(const YAML::Node& node, const QString& setting, const QString& reason)
+{
+    throw Stop{Refusal{LineOf(node), setting, reason}};
+}
+
+QString Scalar(const YAML::Node& node, const QString& setting)
+{
+    if (!node.IsScalar())
+        Refuse(node, setting, node.IsNull() ? QStringLiteral("has no value") : QStringLiteral("must be a single value"));
+    return Q(node.Scalar());
+}
+
+// A map's keys in text order, each checked to be a plain key given once.
+std::vector<std::pair<QString, YAML::Node>> Entries(const YAML::Node& map, const QString& where)
+{
+    if (!map.IsMap())
+        Refuse(map, where, QStringLiteral("must be a map of settings"));
+    std::vector<std::pair<QString, YAML::Node>> out;
+    std::set<QString> seen;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (!it->first.IsScalar())
+            Refuse(it->first, where, QStringLiteral("has a key that is not a name"));
+        const QString key = Q(it->first.Scalar());
+        const QString name = where.isEmpty() ? key : where + QLatin1Char('.') + key;
+        if (!seen.insert(key).second)
+            Refuse(it->first, name, QStringLiteral("is given twice"));
+        out.emplace_back(key, it->second);
+    }
+    return out;
+}
+
+const YAML::Node* Find(const std::vector<std::pair<QString, YAML::Node>>& entries, const QString& key)
+{
+    for (const auto& entry : entries)
+        if (entry.first == key)
+            return &entry.second;
+    return nullptr;
+}
+
+void StoreSettings(const std::vector<std::pair<QString, YAML::Node>>& entries, const std::vector<Setting>& settings,
+                   const QString& where, Image& image, const std::set<QString>& skip = {})
+{
+    for (const auto& [key, node] : entries) {
+        if (skip.count(key))
+            continue;
+        const QString name = where + QLatin1Char('.') + key;
+        const Setting* setting = nullptr;
+        for (const Setting& s : settings)
+            if (s.key == key)
+                setting = &s;
+        if (!setting)
+            Refuse(node, name, QStringLiteral("is not a setting of this window"));
+        if (const std::optional<QString> why = setting->codec.store(image, Scalar(node, name)))
+            Refuse(node, name, *why);
+    }
+}
+
+void StoreRaw(const YAML::Node& raw, Image& image)
+{
+    static const QRegularExpression token(QStringLiteral("^([0-9A-Fa-f]{2})(?:\\*([0-9]{1,5}))?$"));
+    for (const auto& [key, node] : Entries(raw, QStringLiteral("raw"))) {
+        const QString name = QStringLiteral("raw.") + key;
+        bool ok = false;
+        const int address = key.toInt(&ok, 0);
+        if (!ok || address < 0 || address >= static_cast<int>(image.size()))
+            Refuse(node, name, QStringLiteral("is not an address of this image (0x0000 to 0x%1)").arg(image.size() - 1, 4, 16, QLatin1Char('0')));
+        int a = address;
+        for (const QString& t : Scalar(node, name).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch m = token.match(t);
+            if (!m.hasMatch())
+                Refuse(node, name, QStringLiteral("\"%1\" is not a hexadecimal byte (\"ff\", or \"ff*20\" for 20 of them)").arg(t));
+            const int value = m.captured(1).toInt(nullptr, 16);
+            const int count = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
+            if (count < 1 || a + count > static_cast<int>(image.size()))
+                Refuse(node, name, QStringLiteral("runs past the end of the image"));
+            for (int i = 0; i < count; ++i)
+                image[static_cast<size_t>(a++)] = static_cast<uint8_t>(value);
+        }
+    }
+}
+
+Kind HeaderKind(const std::vector<std::pair<QString, YAML::Node>>& root, const YAML::Node& doc,
+                const std::optional<Image>& base)
+{
+    const YAML::Node* format = Find(root, QStringLiteral("format"));
+    if (!format)
+        Refuse(doc, QStringLiteral("format"), QStringLiteral("is missing: the text must start with \"format: 1\""));
+    const std::optional<long long> version = ParseNumber(Scalar(*format, QStringLiteral("format")), QString());
+    if (!version || *version != kFormat)
+        Refuse(*format, QStringLiteral("format"),
+               QStringLiteral("is %1; this program reads format %2").arg(Q(format->Scalar())).arg(kFormat));
+
+    Kind kind;
+    std::optional<Kind> baseKind;
+    if (base) {
+        // The base's own program is taken from its size and type byte, as
+        // the programs tell their files apart.
+        const Deliverable program = (base->size() == 8192 || ByteAt(*base, 50) == 2) ? Deliverable::Pmr : Deliverable::Telemetry;
+        QString why;
+        baseKind = KindOf(program, *base, &why);
+        if (!baseKind)
+            Refuse(doc, QStringLiteral("--base"), why);
+        kind = *baseKind;
+    }
+
+    const YAML::Node* program = Find(root, QStringLiteral("program"));
+    if (program) {
+        const QString p = Scalar(*program, QStringLiteral("program"));
+        if (p != QLatin1String("ql4100") && p != QLatin1String("ql4100p"))
+            Refuse(*program, QStringLiteral("program"), QStringLiteral("must be ql4100 or ql4100p"));
+        const Deliverable d = p == QLatin1String("ql4100p") ? Deliverable::Pmr : Deliverable::Telemetry;
+        if (baseKind && d != baseKind->program)
+            Refuse(*program, QStringLiteral("program"), QStringLiteral("is %1, but the base is a %2 file").arg(p, ProgramName(baseKind->program)));
+        if (!baseKind) {
+            kind.program = d;
+            kind.radioType = d == Deliverable::Pmr ? QStringLiteral("pmr") : QStringLiteral("telemetry");
+            kind.size = 2048;
+        }
+    } else if (!baseKind) {
+        Refuse(doc, QStringLiteral("program"), QStringLiteral("is missing (ql4100 or ql4100p)"));
+    }
+
+    if (const YAML::Node* type = Find(root, QStringLiteral("radio_type"))) {
+        const QString t = Scalar(*type, QStringLiteral("radio_type"));
+        const QStringList allowed = kind.program == Deliverable::Pmr
+                                        ? QStringList{QStringLiteral("pmr")}
+                                        : QStringList{QStringLiteral("telemetry"), QStringLiteral("repeater"), QStringLiteral("data")};
+        if (!allowed.contains(t))
+            Refuse(*type, QStringLiteral("radio_type"), QStringLiteral("must be %1 for %2").arg(allowed.join(QStringLiteral(", ")), ProgramName(kind.program)));
+        kind.radioType = t;
+    }
+
+    if (const YAML::Node* layout = Find(root, QStringLiteral("layout"))) {
+        const QString l = Scalar(*layout, QStringLiteral("layout"));
+        if (kind.program != Deliverable::Pmr)
+            Refuse(*layout, QStringLiteral("layout"), QStringLiteral("is a ql4100p setting"));
+        if (l != QLatin1String("short") && l != QLatin1String("extended"))
+            Refuse(*layout, QStringLiteral("layout"), QStringLiteral("must be short or extended"));
+        const int size = l == QLatin1String("extended") ? 8192 : 2048;
+        if (baseKind && size != baseKind->size)
+            Refuse(*layout, QStringLiteral("layout"),
+                   QStringLiteral("is %1, but the base is a %2-byte file").arg(l).arg(baseKind->size));
+        kind.size = size;
+    }
+    return kind;
+}
+
+} // namespace
+
+std::variant<Imported, Refusal> Import(const QByteArray& text, const std::optional<Image>& base,
+                                       const FactoryImage& factory)
+{
+    YAML::Node doc;
+    try {
+        doc = YAML::Load(text.toStdString());
+    } catch (const YAML::Exception& e) {
+        return Refusal{e.mark.is_null() ? 0 : e.mark.line + 1, QString(), QStringLiteral("not readable YAML: %1").arg(Q(e.msg))};
+    }
+    try {
+        if (!doc.IsMap())
+            Refuse(doc, QString(), QStringLiteral("the text must be a map that starts with \"format: 1\""));
+        const std::vector<std::pair<QString, YAML::Node>> root = Entries(doc, QString());
+        const Kind kind = HeaderKind(root, doc, base);
+
+        Image image;
+        if (base) {
+            image = *base;
+        } else {
+            QString why;
+            const std::optional<Image> made = factory(kind, &why);
+            if (!made)
+                Refuse(doc, QString(), QStringLiteral("no factory image to start from: %1").arg(why));
+            image = *made;
+            image.resize(static_cast<size_t>(kind.size), 0xFF);
+        }
+        StoreKind(kind, image);
+
+        const Schema schema = SchemaFor(kind);
+        std::set<QString> known{QStringLiteral("format"), QStringLiteral("program"), QStringLiteral("radio_type"),
+                                QStringLiteral("layout"), QStringLiteral("raw")};
+        for (const Group& g : schema.groups)
+            known.insert(g.window);
+        for (const RecordList& l : schema.lists)
+            known.insert(l.key);
+        for (const auto& [key, node] : root)
+            if (!known.count(key))
+                Refuse(node, key, QStringLiteral("is not a window of a %1 %2 configuration").arg(ProgramName(kind.program), kind.radioType));
+
+        if (const YAML::Node* raw = Find(root, QStringLiteral("raw")))
+            StoreRaw(*raw, image);
+
+        // Windows in the schema's order: the hardware comes before the
+        // channels, whose frequencies depend on the band.
+        std::set<QString> done;
+        for (const Group& first : schema.groups) {
+            if (done.count(first.window))
+                continue;
+            done.insert(first.window);
+            const YAML::Node* node = Find(root, first.window);
+            if (!node)
+                continue;
+            const std::vector<std::pair<QString, YAML::Node>> entries = Entries(*node, first.window);
+            std::vector<Setting> direct;
+            std::set<QString> pages;
+            for (const Group& g : schema.groups)
+                if (g.window == first.window) {
+                    if (g.page.isEmpty())
+                        direct.insert(direct.end(), g.settings.begin(), g.settings.end());
+                    else
+                        pages.insert(g.page);
+                }
+            StoreSettings(entries, direct, first.window, image, pages);
+            for (const Group& g : schema.groups)
+                if (g.window == first.window && !g.page.isEmpty())
+                    if (const YAML::Node* page = Find(entries, g.page)) {
+                        const QString where = first.window + QLatin1Char('.') + g.page;
+                        StoreSettings(Entries(*page, where), g.settings, where, image);
+                    }
+        }
+
+        for (const RecordList& list : schema.lists) {
+            const YAML::Node* node = Find(root, list.key);
+            if (!node)
+                continue;
+            if (node->IsNull())
+                continue;
+            if (!node->IsSequence())
+                Refuse(*node, list.key, QStringLiteral("must be a list of items that start with \"- %1: n\"").arg(list.numberKey));
+            std::set<int> seen;
+            for (const YAML::Node& item : *node) {
+                const std::vector<std::pair<QString, YAML::Node>> entries = Entries(item, list.key);
+                const YAML::Node* number = Find(entries, list.numberKey);
+                if (!number)
+                    Refuse(item, list.key, QStringLiteral("has an item without \"%1\"").arg(list.numberKey));
+                const QString numberName = list.key + QLatin1Char('.') + list.numberKey;
+                const std::optional<long long> n = ParseNumber(Scalar(*number, numberName), QString());
+                if (!n || *n < 0 || *n > 100000)
+                    Refuse(*number, numberName, QStringLiteral("must be a whole number"));
+                const int c = static_cast<int>(*n);
+                if (const std::optional<QString> why = list.refuse(image, c))
+                    Refuse(*number, numberName, *why);
+                if (!seen.insert(c).second)
+                    Refuse(*number, numberName, QStringLiteral("%1 is listed twice").arg(c));
+                StoreSettings(entries, list.settings(image, c), QStringLiteral("%1[%2 %3]").arg(list.key, list.numberKey).arg(c),
+                              image, {list.numberKey});
+            }
+        }
+        return Imported{kind, image};
+    } catch (const Stop& stop) {
+        return stop.refusal;
+    } catch (const YAML::Exception& e) {
+        return Refusal{e.mark.is_null() ? 0 : e.mark.line + 1, QString(), Q(e.msg)};
+    }
+}
+
+} // namespace ConfigText
