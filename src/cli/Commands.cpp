@@ -2,10 +2,12 @@
 
 #include "cli/Console.h"
 #include "cli/Interrupt.h"
+#include "config/ConfigText.h"
 #include "firmware/Flash.h"
 #include "firmware/WavImport.h"
 #include "link/Win32port.h"
 #include "platform/PortNames.h"
+#include "platform/ShippedFiles.h"
 #include "platform/Settings.h"
 #include "platform/WindowMessages.h"
 #include "pmr/ChannelCsv.h"
@@ -1686,9 +1688,33 @@ namespace {
 
 // ---- report and diff -------------------------------------------------------
 
-// The report of a programming file, as its program prints it; none (with
-// the reason said) when the file cannot be read.
-std::optional<QStringList> ReportOf(const QString& path, const CliOptions& options, Console& console)
+// ---- configuration text ----------------------------------------------------
+
+// The factory programming file of a kind, in its layout: the base of an
+// import without --base.
+std::optional<ConfigText::Image> FactoryImage(const ConfigText::Kind& kind, QString* reason)
+{
+    const QString name = QString::fromLatin1(kind.program == Deliverable::Pmr ? "def41p.mem" : "def41t.mem");
+    QFile file(ResolveShippedFile(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = QStringLiteral("%1: %2").arg(name, file.errorString());
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(EEPROM::kImageSize + 1);
+    if (bytes.size() != EEPROM::kImageSize) {
+        *reason = QStringLiteral("%1: %2 bytes, not %3").arg(name).arg(bytes.size()).arg(EEPROM::kImageSize);
+        return std::nullopt;
+    }
+    ConfigText::Image image(bytes.begin(), bytes.end());
+    // The extension of a short file is blank, as after Enable F/W version 3
+    // features on a short image.
+    image.resize(static_cast<size_t>(kind.size), 0xFF);
+    return image;
+}
+
+// A programming file's image as its program reads it: the bytes its file
+// holds, none (with the reason said) when it cannot be read.
+std::optional<ConfigText::Image> ImageOfFile(const QString& path, const CliOptions& options, Console& console)
 {
     FileFacts facts;
     QString error;
@@ -1696,14 +1722,143 @@ std::optional<QStringList> ReportOf(const QString& path, const CliOptions& optio
         console.Err(error.isEmpty() ? ReadErrorText(path, QStringLiteral("0 bytes; not a programming file")) : error);
         return std::nullopt;
     }
+    // A short ql4100 file fills the first addresses of a blank image, as
+    // the program's Read File does.
     ConfigImage image(options.program.value_or(facts.Rules()));
     if (!image.Load(path, error)) {
         console.Err(error);
         return std::nullopt;
     }
+    ConfigText::Image bytes(static_cast<size_t>(image.FileSize()));
+    image.Blocks().ReadBlock(0, bytes.data(), image.FileSize());
+    return bytes;
+}
+
+Deliverable ProgramOf(const ConfigText::Image& image, const CliOptions& options)
+{
+    if (options.program)
+        return *options.program;
+    return image.size() > EEPROM::kImageSize || ConfigText::ByteAt(image, RadioIdent::kRadioTypeAddress) == RadioIdent::kTypePmr
+               ? Deliverable::Pmr
+               : Deliverable::Telemetry;
+}
+
+std::optional<QByteArray> ReadWhole(const QString& path, Console& console)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        console.Err(ReadErrorText(path, file.errorString()));
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        console.Err(ReadErrorText(path, file.errorString()));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// The image a configuration text makes; none (with the line refused said)
+// when the text is refused.
+std::optional<ConfigText::Imported> ImageOfText(const QString& path, const std::optional<ConfigText::Image>& base,
+                                                Console& console)
+{
+    const std::optional<QByteArray> text = ReadWhole(path, console);
+    if (!text)
+        return std::nullopt;
+    auto result = ConfigText::Import(*text, base, FactoryImage);
+    if (const ConfigText::Refusal* refusal = std::get_if<ConfigText::Refusal>(&result)) {
+        console.Err(path + QStringLiteral(": ") + refusal->Text());
+        return std::nullopt;
+    }
+    return std::get<ConfigText::Imported>(std::move(result));
+}
+
+int Export(const CliOptions& options, Console& console)
+{
+    const std::optional<ConfigText::Image> image = ImageOfFile(options.file, options, console);
+    if (!image)
+        return CliExit::Failed;
+    QString reason;
+    const QByteArray text = ConfigText::Export(ProgramOf(*image, options), *image, &reason);
+    if (text.isEmpty()) {
+        console.Err(options.file + QStringLiteral(": ") + reason);
+        return CliExit::Failed;
+    }
+    if (options.output.isEmpty() || options.output == QLatin1String("-")) {
+        if (!console.OutBytes(text, reason)) {
+            console.Err(FileErrorText(PmrImageText::kWriteError, QStringLiteral("standard output"), reason));
+            return CliExit::Failed;
+        }
+        return CliExit::Done;
+    }
+    if (!SaveBytes(options.output, text, reason)) {
+        console.Err(FileErrorText(PmrImageText::kWriteError, options.output, reason));
+        return CliExit::Failed;
+    }
+    console.Out(QStringLiteral("Saved %1 (%2 lines)").arg(options.output).arg(text.count('\n')));
+    return CliExit::Done;
+}
+
+int Import(const CliOptions& options, Console& console)
+{
+    std::optional<ConfigText::Image> base;
+    if (!options.base.isEmpty()) {
+        base = ImageOfFile(options.base, options, console);
+        if (!base)
+            return CliExit::Failed;
+    }
+    const bool toStandardOutput = options.output == QLatin1String("-");
+    const QString target = toStandardOutput ? QStringLiteral("standard output") : options.output;
+    const std::optional<ConfigText::Imported> imported = ImageOfText(options.file, base, console);
+    if (!imported) {
+        console.Err(QStringLiteral("Nothing written to ") + target);
+        return CliExit::Failed;
+    }
+    const QByteArray bytes(reinterpret_cast<const char*>(imported->image.data()),
+                           static_cast<qsizetype>(imported->image.size()));
+    QString reason;
+    const bool saved = toStandardOutput ? console.OutBytes(bytes, reason) : SaveBytes(options.output, bytes, reason);
+    if (!saved) {
+        console.Err(FileErrorText(PmrImageText::kWriteError, target, reason));
+        return CliExit::Failed;
+    }
+    int changed = 0;
+    if (base)
+        for (size_t a = 0; a < base->size(); ++a)
+            changed += (*base)[a] != imported->image[a] ? 1 : 0;
+    QString line = QStringLiteral("%1 %2 (%3 bytes)")
+                       .arg(toStandardOutput ? QStringLiteral("Written to") : QStringLiteral("Saved"), target)
+                       .arg(bytes.size());
+    if (base)
+        line += QStringLiteral(": %1 byte%2 changed from %3").arg(changed).arg(changed == 1 ? QString() : QStringLiteral("s"), options.base);
+    toStandardOutput ? console.Err(line) : console.Out(line);
+    return CliExit::Done;
+}
+
+// The report of a programming file or a configuration text, as its program
+// prints it; none (with the reason said) when the file cannot be read.
+std::optional<QStringList> ReportOf(const QString& path, const CliOptions& options, Console& console)
+{
+    std::optional<ConfigText::Image> bytes;
+    Deliverable program = Deliverable::Telemetry;
+    if (ConfigText::IsTextFile(path)) {
+        std::optional<ConfigText::Imported> imported = ImageOfText(path, std::nullopt, console);
+        if (!imported)
+            return std::nullopt;
+        program = imported->kind.program;
+        bytes = std::move(imported->image);
+    } else {
+        bytes = ImageOfFile(path, options, console);
+        if (!bytes)
+            return std::nullopt;
+        program = ProgramOf(*bytes, options);
+    }
     CustomerDetails customer{options.name, ReportDate(), options.serial, options.comments};
-    if (image.Rules() == Deliverable::Telemetry)
-        return TelemetryReport::Lines(image.Telemetry(), customer);
+    if (program == Deliverable::Telemetry) {
+        bytes->resize(EEPROM::kImageSize, 0xFF);
+        return TelemetryReport::Lines(EEPROM(bytes->data(), EEPROM::kImageSize), customer);
+    }
     PmrReport::Sections sections;
     if (!options.sections.isEmpty()) {
         sections.channels = options.sections.contains(QStringLiteral("channels"));
@@ -1713,7 +1868,9 @@ std::optional<QStringList> ReportOf(const QString& path, const CliOptions& optio
     } else {
         sections.selcall = sections.options = sections.buttons = true;
     }
-    return PmrReport::Lines(image.Pmr().Buffer(), image.Pmr().V3Features(), customer, sections);
+    const bool extended = bytes->size() == static_cast<size_t>(PmrLayout::kExtendedSize);
+    bytes->resize(EEbuffer::kImageSize, 0xFF);
+    return PmrReport::Lines(EEbuffer(bytes->data(), EEbuffer::kImageSize), extended, customer, sections);
 }
 
 QByteArray TextOf(const QStringList& lines)
@@ -1803,6 +1960,10 @@ int RunCliCommand(const CliOptions& options, Console& console, InterruptWatch& i
         return ChannelsImport(options, console);
     if (c == QLatin1String("ports"))
         return Ports(options, console);
+    if (c == QLatin1String("export"))
+        return Export(options, console);
+    if (c == QLatin1String("import"))
+        return Import(options, console);
     if (c == QLatin1String("report"))
         return Report(options, console);
     if (c == QLatin1String("diff"))

@@ -271,10 +271,19 @@ const CommandShape kCommands[] = {
      "identification recording (ql4100 radios only)"},
     {"info", "FILE.mem", "the programming file", "radio type, hardware model, layout and size of a file"},
     {"channels", nullptr, nullptr, "the channel table of a PMR programming file as CSV"},
+    {"export", "FILE.mem", "the programming file",
+     "every setting of FILE.mem as YAML text, by name, in the\n"
+     "windows' units and words (to standard output without -o)"},
+    {"import", "IN.yaml", "the configuration text",
+     "the programming file IN.yaml makes, saved as NEW.mem:\n"
+     "with --base only the settings the text names change,\n"
+     "without it the factory file of the radio type is the\n"
+     "base; a refused value is named with its line, and\n"
+     "nothing is written"},
     {"report", "FILE.mem", "the programming file",
      "the configuration in words, as the programs print it (to\nstandard output without -o)"},
-    {"diff", "A.mem", "the first programming file",
-     "the report lines that differ between A.mem and B.mem, as a\nunified diff; exit 0 when equal, 1 when they differ,\n2 when a file cannot be read"},
+    {"diff", "A.mem", "the first programming file (or configuration text)",
+     "the report lines that differ between A.mem and B.mem\n(either may be a .yaml text), as a unified diff; exit 0 when equal, 1 when they differ,\n2 when a file cannot be read"},
     {"ports", nullptr, nullptr, "each COM number that has a device here, with its path"},
 };
 
@@ -313,7 +322,7 @@ private:
     }
 
     CLI::App app_{"Programs QL4100 family radios from the command line.", "ql41"};
-    std::string port_, device_, program_, output_, file_, csv_, voice_, name_, serial_, sections_, second_;
+    std::string port_, device_, program_, output_, file_, csv_, voice_, name_, serial_, sections_, second_, base_;
     std::vector<std::string> comments_;
     int baud_ = 9600;
     bool yes_ = false;
@@ -441,6 +450,29 @@ CommandLine::CommandLine()
                 ->required()
                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
                 ->check(fileName);
+        } else if (name == QLatin1String("export")) {
+            command->add_option("-o", output_, "the file the text goes to; -o - or no -o writes it to\n"
+                                               "standard output")
+                ->type_name("OUT.yaml")
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                ->check(Check([](const QString& text) {
+                    return text.isEmpty() ? QStringLiteral("-o needs a file name") : QString();
+                }));
+        } else if (name == QLatin1String("import")) {
+            command->add_option("--base", base_, "the programming file the text changes")
+                ->type_name("FILE.mem")
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                ->check(Check([](const QString& text) {
+                    return text.isEmpty() ? QStringLiteral("--base needs a file name") : QString();
+                }));
+            command->add_option("-o", output_, "the file the configuration goes to; -o - writes it to\n"
+                                               "standard output")
+                ->type_name("NEW.mem")
+                ->required()
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+                ->check(Check([](const QString& text) {
+                    return text.isEmpty() ? QStringLiteral("-o needs a file name") : QString();
+                }));
         } else if (name == QLatin1String("report") || name == QLatin1String("diff")) {
             if (name == QLatin1String("report")) {
                 command->add_option("-o", output_, "the file the report goes to: a PDF when its name ends\n"
@@ -451,7 +483,7 @@ CommandLine::CommandLine()
                         return text.isEmpty() ? QStringLiteral("-o needs a file name") : QString();
                     }));
             } else {
-                command->add_option("second", second_, "the second programming file")->type_name("B.mem")->required();
+                command->add_option("second", second_, "the second programming file (or configuration text)")->type_name("B.mem")->required();
             }
             command->add_option("--name", name_, "the customer's name line")
                 ->type_name("TEXT")
@@ -683,6 +715,7 @@ bool CommandLine::Finish(CliOptions& options, QString& error)
         for (const QString& s : Q(sections_).split(QLatin1Char(',')))
             options.sections << s.trimmed();
     options.secondFile = Q(second_);
+    options.base = Q(base_);
     if (options.command == QLatin1String("diff") && options.secondFile.isEmpty()) {
         error = FilesNeeded(command);
         return false;

@@ -29,10 +29,11 @@ struct CliOptions {
     QString helpCommand; // the command whose --help was asked; empty: ql41's own
 
     QString command; // ident, read, write, verify, flash, info, "channels export",
-                     // "channels import", report, diff or ports
-    QString file;    // the FILE argument of write, verify, flash, info and channels
+                     // "channels import", export, import, report, diff or ports
+    QString file;    // the FILE argument of write, verify, flash, info, channels,
+                     // export and import (IN.yaml)
     QString csvFile; // channels import: the IN.csv argument
-    QString output;  // read, channels export and channels import: -o FILE
+    QString output;  // read, channels, export and import: -o FILE
     int baud = 9600; // flash --baud
     bool verify = false; // write or flash --verify: read back and compare
     QString voiceFile;
@@ -42,6 +43,7 @@ struct CliOptions {
     QStringList comments;
     QStringList sections; // empty: all four
     QString secondFile;   // diff: B.mem
+    QString base;         // import --base: the programming file the text changes
 };
 
 // Exit codes of ql41.

@@ -196,7 +196,7 @@ TEST(CliOptions, UsageErrors)
         {{"flash", "a.mot", "--baud", "115200"}, "--baud takes 9600, 19200, 38400 or 57600, not '115200'"},
         {{"write", "a.mem", "--baud", "9600"}, "--baud and --voice are for flash only"},
         {{"verify", "a.mem", "--verify"}, "--verify is for write and flash only"},
-        {{"ident", "-o", "x.mem"}, "-o is for read, channels export, channels import and report only"},
+        {{"ident", "-o", "x.mem"}, "-o is for read, channels export, channels import, export, import and report only"},
         {{"--port", "auto", "flash", "a.mot"},
          "flash needs --port COMn or --device: a radio in its boot loader cannot be found with --port auto"},
         {{"--program", "pmr", "flash", "a.mot", "--voice", "v.wav"},
@@ -235,7 +235,10 @@ TEST(CliOptions, UsageErrors)
         {{"channels", "import", "a.mem", "a.csv", "-o", ""}, "-o needs a file name"},
         {{"-o", "a.csv", "channels", "export", "a.mem"}, "-o must follow channels export"},
         {{"channels", "export", "a.mem", "--verify"}, "--verify is for write and flash only"},
-        {{"export", "a.mem"}, "unknown command 'export'"},
+        {{"export"}, "export needs one file"},
+        {{"import", "a.yaml"}, "import needs -o NEW.mem"},
+        {{"import", "a.yaml", "-o", "b.mem", "--base", ""}, "--base needs a file name"},
+        {{"export", "a.mem", "--base", "b.mem"}, "--base is for import only"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -1715,6 +1718,113 @@ TEST_F(Cli, DiffPrintsTheLinesOfTheSettingThatChanged)
 
     r = RunCli({"diff", a, Path("missing.mem")});
     EXPECT_EQ(r.code, 2);
+}
+
+// ---- configuration text ---------------------------------------------------
+
+TEST_F(Cli, ExportThenImportGivesBackEachKindOfFile)
+{
+    const QByteArray factoryT = ReadFile(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"));
+    QByteArray data = factoryT;
+    data[50] = 1;
+    QByteArray repeater = factoryT;
+    repeater[78] = static_cast<char>(repeater[78] | 0x08);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"telemetry", factoryT},
+        {"data", data},
+        {"repeater", repeater},
+        {"pmr", ReadFile(QStringLiteral(QL41_SOURCE_DIR "/data/def41p.mem"))},
+        {"pmr_extended", PmrFile(8192)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString mem = Path(QStringLiteral("%1.mem").arg(c.name));
+        const QString text = Path(QStringLiteral("%1.yaml").arg(c.name));
+        const QString back = Path(QStringLiteral("%1-back.mem").arg(c.name));
+        ASSERT_TRUE(WriteFile(mem, c.bytes));
+        CliResult r = RunCli({"export", mem, "-o", text});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith("Saved " + text));
+        const CliResult toOut = RunCli({"export", mem});
+        EXPECT_EQ(toOut.outBytes, ReadFile(text));
+        EXPECT_TRUE(toOut.outBytes.contains("format: 1\n"));
+        r = RunCli({"import", text, "-o", back});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(ReadFile(back), c.bytes);
+    }
+}
+
+TEST_F(Cli, ImportNamesTheLineOfARefusedValueAndWritesNothing)
+{
+    const QString mem = Path("p.mem");
+    const QString text = Path("p.yaml");
+    ASSERT_TRUE(WriteFile(mem, ReadFile(QStringLiteral(QL41_SOURCE_DIR "/data/def41p.mem"))));
+    ASSERT_EQ(RunCli({"export", mem, "-o", text}).code, 0);
+    QStringList lines = QString::fromUtf8(ReadFile(text)).split('\n');
+    int line = -1;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].trimmed().startsWith("options_time_out_seconds:"))
+            line = i;
+    ASSERT_GE(line, 0);
+    lines[line] = "  options_time_out_seconds: 600";
+    ASSERT_TRUE(WriteFile(text, lines.join('\n').toUtf8()));
+    const CliResult r = RunCli({"import", text, "-o", Path("new.mem")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("%1: line %2: radio_options.options_time_out_seconds: ").arg(text).arg(line + 1)))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Nothing written to " + Path("new.mem")));
+    EXPECT_FALSE(QFileInfo::exists(Path("new.mem")));
+}
+
+TEST_F(Cli, ImportWithABaseChangesOnlyWhatTheTextNames)
+{
+    const QString base = Path("base.mem");
+    const QByteArray bytes = PmrFile(8192);
+    ASSERT_TRUE(WriteFile(base, bytes));
+    const QString text = Path("change.yaml");
+    ASSERT_TRUE(WriteFile(text, "format: 1\ngroup_channel_timers:\n  group_hold_timer: 7\n"));
+    const CliResult r = RunCli({"import", text, "--base", base, "-o", Path("new.mem")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("1 byte changed from " + base)) << r.out.toStdString();
+    QByteArray expected = bytes;
+    expected[82] = 7; // the hold timer, seconds
+    EXPECT_EQ(ReadFile(Path("new.mem")), expected);
+
+    // A text for the other program does not go onto the base.
+    ASSERT_TRUE(WriteFile(text, "format: 1\nprogram: ql4100\n"));
+    const CliResult other = RunCli({"import", text, "--base", base, "-o", Path("other.mem")});
+    EXPECT_EQ(other.code, 1);
+    EXPECT_TRUE(other.err.contains("line 2: program: is ql4100, but the base is a ql4100p file")) << other.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path("other.mem")));
+}
+
+TEST_F(Cli, DiffTakesAConfigurationTextOnEitherSide)
+{
+    const QString a = Path("a.mem");
+    QByteArray bytes = PmrFile(8192);
+    ASSERT_TRUE(WriteFile(a, bytes));
+    bytes[1247 + 7] = static_cast<char>(0x80 | 0x10); // channel 1 made narrow band
+    ASSERT_TRUE(WriteFile(Path("b.mem"), bytes));
+    const QString b = Path("b.yaml");
+    ASSERT_EQ(RunCli({"export", Path("b.mem"), "-o", b}).code, 0);
+
+    for (const QStringList& args : {QStringList{"diff", a, b}, QStringList{"diff", b, a}}) {
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();
+        const QStringList lines = r.out.trimmed().split('\n');
+        ASSERT_EQ(lines.size(), 5) << r.out.toStdString();
+        EXPECT_TRUE(lines.contains("-Channel is enabled as wide band") || lines.contains("+Channel is enabled as wide band"));
+        EXPECT_TRUE(lines.contains("+Channel is enabled as narrow band") || lines.contains("-Channel is enabled as narrow band"));
+    }
+    EXPECT_EQ(RunCli({"diff", Path("b.mem"), b}).code, 0);
+
+    ASSERT_TRUE(WriteFile(Path("bad.yaml"), "format: 2\n"));
+    const CliResult r = RunCli({"diff", a, Path("bad.yaml")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains("bad.yaml: line 1: format: is 2; this program reads format 1")) << r.err.toStdString();
 }
 
 // ---- batches: several radios at once ---------------------------------------
