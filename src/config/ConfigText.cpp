@@ -195,19 +195,28 @@ int LineOf(const YAML::Node& node)
     throw Stop{Refusal{LineOf(node), setting, reason}};
 }
 
-QString Scalar(const YAML::Node& node, const QString& setting)
+// An empty value has no place of its own: its key's line is named.
+QString Scalar(const YAML::Node& node, const QString& setting, const YAML::Node& key = YAML::Node())
 {
+    if (node.IsNull())
+        Refuse(key.IsDefined() && !key.Mark().is_null() ? key : node, setting, QStringLiteral("has no value"));
     if (!node.IsScalar())
-        Refuse(node, setting, node.IsNull() ? QStringLiteral("has no value") : QStringLiteral("must be a single value"));
+        Refuse(node, setting, QStringLiteral("must be a single value"));
     return Q(node.Scalar());
 }
 
+struct Entry {
+    QString key;
+    YAML::Node keyNode;
+    YAML::Node node;
+};
+
 // A map's keys in text order, each checked to be a plain key given once.
-std::vector<std::pair<QString, YAML::Node>> Entries(const YAML::Node& map, const QString& where)
+std::vector<Entry> Entries(const YAML::Node& map, const QString& where)
 {
     if (!map.IsMap())
         Refuse(map, where, QStringLiteral("must be a map of settings"));
-    std::vector<std::pair<QString, YAML::Node>> out;
+    std::vector<Entry> out;
     std::set<QString> seen;
     for (auto it = map.begin(); it != map.end(); ++it) {
         if (!it->first.IsScalar())
@@ -216,23 +225,29 @@ std::vector<std::pair<QString, YAML::Node>> Entries(const YAML::Node& map, const
         const QString name = where.isEmpty() ? key : where + QLatin1Char('.') + key;
         if (!seen.insert(key).second)
             Refuse(it->first, name, QStringLiteral("is given twice"));
-        out.emplace_back(key, it->second);
+        out.push_back(Entry{key, it->first, it->second});
     }
     return out;
 }
 
-const YAML::Node* Find(const std::vector<std::pair<QString, YAML::Node>>& entries, const QString& key)
+const Entry* FindEntry(const std::vector<Entry>& entries, const QString& key)
 {
-    for (const auto& entry : entries)
-        if (entry.first == key)
-            return &entry.second;
+    for (const Entry& entry : entries)
+        if (entry.key == key)
+            return &entry;
     return nullptr;
 }
 
-void StoreSettings(const std::vector<std::pair<QString, YAML::Node>>& entries, const std::vector<Setting>& settings,
+const YAML::Node* Find(const std::vector<Entry>& entries, const QString& key)
+{
+    const Entry* entry = FindEntry(entries, key);
+    return entry ? &entry->node : nullptr;
+}
+
+void StoreSettings(const std::vector<Entry>& entries, const std::vector<Setting>& settings,
                    const QString& where, Image& image, const std::set<QString>& skip = {})
 {
-    for (const auto& [key, node] : entries) {
+    for (const auto& [key, keyNode, node] : entries) {
         if (skip.count(key))
             continue;
         const QString name = where + QLatin1Char('.') + key;
@@ -242,7 +257,7 @@ void StoreSettings(const std::vector<std::pair<QString, YAML::Node>>& entries, c
                 setting = &s;
         if (!setting)
             Refuse(node, name, QStringLiteral("is not a setting of this window"));
-        if (const std::optional<QString> why = setting->codec.store(image, Scalar(node, name)))
+        if (const std::optional<QString> why = setting->codec.store(image, Scalar(node, name, keyNode)))
             Refuse(node, name, *why);
     }
 }
@@ -250,14 +265,14 @@ void StoreSettings(const std::vector<std::pair<QString, YAML::Node>>& entries, c
 void StoreRaw(const YAML::Node& raw, Image& image)
 {
     static const QRegularExpression token(QStringLiteral("^([0-9A-Fa-f]{2})(?:\\*([0-9]{1,5}))?$"));
-    for (const auto& [key, node] : Entries(raw, QStringLiteral("raw"))) {
+    for (const auto& [key, keyNode, node] : Entries(raw, QStringLiteral("raw"))) {
         const QString name = QStringLiteral("raw.") + key;
         bool ok = false;
         const int address = key.toInt(&ok, 0);
         if (!ok || address < 0 || address >= static_cast<int>(image.size()))
             Refuse(node, name, QStringLiteral("is not an address of this image (0x0000 to 0x%1)").arg(image.size() - 1, 4, 16, QLatin1Char('0')));
         int a = address;
-        for (const QString& t : Scalar(node, name).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        for (const QString& t : Scalar(node, name, keyNode).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const QRegularExpressionMatch m = token.match(t);
             if (!m.hasMatch())
                 Refuse(node, name, QStringLiteral("\"%1\" is not a hexadecimal byte (\"ff\", or \"ff*20\" for 20 of them)").arg(t));
@@ -271,13 +286,14 @@ void StoreRaw(const YAML::Node& raw, Image& image)
     }
 }
 
-Kind HeaderKind(const std::vector<std::pair<QString, YAML::Node>>& root, const YAML::Node& doc,
+Kind HeaderKind(const std::vector<Entry>& root, const YAML::Node& doc,
                 const std::optional<Image>& base)
 {
-    const YAML::Node* format = Find(root, QStringLiteral("format"));
+    const Entry* formatEntry = FindEntry(root, QStringLiteral("format"));
+    const YAML::Node* format = formatEntry ? &formatEntry->node : nullptr;
     if (!format)
         Refuse(doc, QStringLiteral("format"), QStringLiteral("is missing: the text must start with \"format: 1\""));
-    const std::optional<long long> version = ParseNumber(Scalar(*format, QStringLiteral("format")), QString());
+    const std::optional<long long> version = ParseNumber(Scalar(*format, QStringLiteral("format"), formatEntry->keyNode), QString());
     if (!version || *version != kFormat)
         Refuse(*format, QStringLiteral("format"),
                QStringLiteral("is %1; this program reads format %2").arg(Q(format->Scalar())).arg(kFormat));
@@ -295,9 +311,10 @@ Kind HeaderKind(const std::vector<std::pair<QString, YAML::Node>>& root, const Y
         kind = *baseKind;
     }
 
-    const YAML::Node* program = Find(root, QStringLiteral("program"));
+    const Entry* programEntry = FindEntry(root, QStringLiteral("program"));
+    const YAML::Node* program = programEntry ? &programEntry->node : nullptr;
     if (program) {
-        const QString p = Scalar(*program, QStringLiteral("program"));
+        const QString p = Scalar(*program, QStringLiteral("program"), programEntry->keyNode);
         if (p != QLatin1String("ql4100") && p != QLatin1String("ql4100p"))
             Refuse(*program, QStringLiteral("program"), QStringLiteral("must be ql4100 or ql4100p"));
         const Deliverable d = p == QLatin1String("ql4100p") ? Deliverable::Pmr : Deliverable::Telemetry;
@@ -312,8 +329,9 @@ Kind HeaderKind(const std::vector<std::pair<QString, YAML::Node>>& root, const Y
         Refuse(doc, QStringLiteral("program"), QStringLiteral("is missing (ql4100 or ql4100p)"));
     }
 
-    if (const YAML::Node* type = Find(root, QStringLiteral("radio_type"))) {
-        const QString t = Scalar(*type, QStringLiteral("radio_type"));
+    if (const Entry* typeEntry = FindEntry(root, QStringLiteral("radio_type"))) {
+        const YAML::Node* type = &typeEntry->node;
+        const QString t = Scalar(*type, QStringLiteral("radio_type"), typeEntry->keyNode);
         const QStringList allowed = kind.program == Deliverable::Pmr
                                         ? QStringList{QStringLiteral("pmr")}
                                         : QStringList{QStringLiteral("telemetry"), QStringLiteral("repeater"), QStringLiteral("data")};
@@ -322,8 +340,9 @@ Kind HeaderKind(const std::vector<std::pair<QString, YAML::Node>>& root, const Y
         kind.radioType = t;
     }
 
-    if (const YAML::Node* layout = Find(root, QStringLiteral("layout"))) {
-        const QString l = Scalar(*layout, QStringLiteral("layout"));
+    if (const Entry* layoutEntry = FindEntry(root, QStringLiteral("layout"))) {
+        const YAML::Node* layout = &layoutEntry->node;
+        const QString l = Scalar(*layout, QStringLiteral("layout"), layoutEntry->keyNode);
         if (kind.program != Deliverable::Pmr)
             Refuse(*layout, QStringLiteral("layout"), QStringLiteral("is a ql4100p setting"));
         if (l != QLatin1String("short") && l != QLatin1String("extended"))
@@ -351,7 +370,7 @@ std::variant<Imported, Refusal> Import(const QByteArray& text, const std::option
     try {
         if (!doc.IsMap())
             Refuse(doc, QString(), QStringLiteral("the text must be a map that starts with \"format: 1\""));
-        const std::vector<std::pair<QString, YAML::Node>> root = Entries(doc, QString());
+        const std::vector<Entry> root = Entries(doc, QString());
         const Kind kind = HeaderKind(root, doc, base);
 
         Image image;
@@ -374,9 +393,9 @@ std::variant<Imported, Refusal> Import(const QByteArray& text, const std::option
             known.insert(g.window);
         for (const RecordList& l : schema.lists)
             known.insert(l.key);
-        for (const auto& [key, node] : root)
+        for (const auto& [key, keyNode, node] : root)
             if (!known.count(key))
-                Refuse(node, key, QStringLiteral("is not a window of a %1 %2 configuration").arg(ProgramName(kind.program), kind.radioType));
+                Refuse(keyNode, key, QStringLiteral("is not a window of a %1 %2 configuration").arg(ProgramName(kind.program), kind.radioType));
 
         if (const YAML::Node* raw = Find(root, QStringLiteral("raw")))
             StoreRaw(*raw, image);
@@ -391,7 +410,7 @@ std::variant<Imported, Refusal> Import(const QByteArray& text, const std::option
             const YAML::Node* node = Find(root, first.window);
             if (!node)
                 continue;
-            const std::vector<std::pair<QString, YAML::Node>> entries = Entries(*node, first.window);
+            const std::vector<Entry> entries = Entries(*node, first.window);
             std::vector<Setting> direct;
             std::set<QString> pages;
             for (const Group& g : schema.groups)
@@ -420,12 +439,13 @@ std::variant<Imported, Refusal> Import(const QByteArray& text, const std::option
                 Refuse(*node, list.key, QStringLiteral("must be a list of items that start with \"- %1: n\"").arg(list.numberKey));
             std::set<int> seen;
             for (const YAML::Node& item : *node) {
-                const std::vector<std::pair<QString, YAML::Node>> entries = Entries(item, list.key);
-                const YAML::Node* number = Find(entries, list.numberKey);
+                const std::vector<Entry> entries = Entries(item, list.key);
+                const Entry* numberEntry = FindEntry(entries, list.numberKey);
+                const YAML::Node* number = numberEntry ? &numberEntry->node : nullptr;
                 if (!number)
                     Refuse(item, list.key, QStringLiteral("has an item without \"%1\"").arg(list.numberKey));
                 const QString numberName = list.key + QLatin1Char('.') + list.numberKey;
-                const std::optional<long long> n = ParseNumber(Scalar(*number, numberName), QString());
+                const std::optional<long long> n = ParseNumber(Scalar(*number, numberName, numberEntry->keyNode), QString());
                 if (!n || *n < 0 || *n > 100000)
                     Refuse(*number, numberName, QStringLiteral("must be a whole number"));
                 const int c = static_cast<int>(*n);

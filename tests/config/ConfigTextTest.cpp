@@ -157,3 +157,137 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EachKind, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+Image Base()
+{
+    return FactoryImage(kCases[3]);
+}
+
+// Each refusal names the line and the setting, and nothing comes of it.
+TEST(ConfigImport, RefusalsNameTheLineAndTheSetting)
+{
+    const struct {
+        const char* text;
+        int line;
+        const char* setting;
+        const char* reason; // the start of it
+    } cases[] = {
+        {"program: ql4100p\n", 1, "format", "is missing"},
+        {"format: 2\nprogram: ql4100p\n", 1, "format", "is 2; this program reads format 1"},
+        {"format: 1\n", 1, "program", "is missing"},
+        {"format: 1\nprogram: ql4100x\n", 2, "program", "must be ql4100 or ql4100p"},
+        {"format: 1\nprogram: ql4100p\nradio_type: data\n", 3, "radio_type", "must be pmr for ql4100p"},
+        {"format: 1\nprogram: ql4100\nlayout: short\n", 3, "layout", "is a ql4100p setting"},
+        {"format: 1\nprogram: ql4100p\nlayout: long\n", 3, "layout", "must be short or extended"},
+        {"format: 1\nprogram: ql4100p\n\nfrob:\n  a: 1\n", 4, "frob", "is not a window of a ql4100p pmr configuration"},
+        {"format: 1\nprogram: ql4100p\ngroup_channel_timers:\n  group_hold_timer: 7\n  frob: 1\n", 5,
+         "group_channel_timers.frob", "is not a setting of this window"},
+        {"format: 1\nprogram: ql4100p\ngroup_channel_timers:\n  group_hold_timer: 7\n  group_hold_timer: 8\n", 5,
+         "group_channel_timers.group_hold_timer", "is given twice"},
+        {"format: 1\nprogram: ql4100p\ngroup_channel_timers:\n  group_hold_timer:\n", 4,
+         "group_channel_timers.group_hold_timer", "has no value"},
+        {"format: 1\nprogram: ql4100p\ngroup_channel_timers:\n  group_hold_timer: [1, 2]\n", 4,
+         "group_channel_timers.group_hold_timer", "must be a single value"},
+        {"format: 1\nprogram: ql4100p\ngroup_channel_timers: 5\n", 3, "group_channel_timers", "must be a map of settings"},
+        {"format: 1\nprogram: ql4100p\nraw:\n  0x0800: 00\n", 4, "raw.0x0800", "is not an address of this image"},
+        {"format: 1\nprogram: ql4100p\nraw:\n  0x07ff: 00 01\n", 4, "raw.0x07ff", "runs past the end of the image"},
+        {"format: 1\nprogram: ql4100p\nraw:\n  0x0010: 0g\n", 4, "raw.0x0010", "\"0g\" is not a hexadecimal byte"},
+        {"format: 1\nprogram: ql4100\nchannels:\n  - channel: 101\n", 4, "channels.channel", "must be a channel from 1 to 100"},
+        {"format: 1\nprogram: ql4100\nchannels:\n  - channel: 3\n  - channel: 3\n", 5, "channels.channel", "3 is listed twice"},
+        {"format: 1\nprogram: ql4100\nchannels:\n  - frob: 3\n", 4, "channels", "has an item without \"channel\""},
+        {"format: 1\nprogram: ql4100\nchannels: 3\n", 3, "channels", "must be a list"},
+        {"format: 1\nprogram: [ql4100\n", 3, "", "not readable YAML"},
+        {"- 1\n- 2\n", 1, "", "the text must be a map"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto result = Import(QByteArray(c.text), std::nullopt, Factory);
+        const Refusal* r = std::get_if<Refusal>(&result);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->line, c.line) << r->Text().toStdString();
+        EXPECT_EQ(r->setting.toStdString(), c.setting);
+        EXPECT_TRUE(r->reason.startsWith(QString::fromUtf8(c.reason))) << r->reason.toStdString();
+    }
+}
+
+TEST(ConfigImport, RefusalTextReadsLineSettingReason)
+{
+    EXPECT_EQ((Refusal{12, QStringLiteral("radio_options.x"), QStringLiteral("must be 1 s to 255 s")}.Text()),
+              QStringLiteral("line 12: radio_options.x: must be 1 s to 255 s"));
+    EXPECT_EQ((Refusal{3, QString(), QStringLiteral("not readable YAML: x")}.Text()),
+              QStringLiteral("line 3: not readable YAML: x"));
+}
+
+// With a base only what the text names changes; the header may be left
+// out, and a layout or program other than the base's is refused.
+TEST(ConfigImport, ABaseKeepsWhatTheTextLeavesOut)
+{
+    std::mt19937 random(5);
+    const Image base = RandomImage(kCases[4], random);
+    auto result = Import("format: 1\ngroup_channel_timers:\n  group_hold_timer: 9\n", base, Factory);
+    ASSERT_TRUE(std::holds_alternative<Imported>(result)) << std::get<Refusal>(result).Text().toStdString();
+    Image expected = base;
+    expected[82] = 9;
+    EXPECT_EQ(std::get<Imported>(result).image, expected);
+
+    result = Import("format: 1\nlayout: short\n", base, Factory);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(result));
+    EXPECT_EQ(std::get<Refusal>(result).Text(), QStringLiteral("line 2: layout: is short, but the base is a 8192-byte file"));
+}
+
+// Without a base the factory image of the type is the start: a text that
+// names one setting gives the factory image with that setting.
+TEST(ConfigImport, WithoutABaseTheFactoryImageIsTheStart)
+{
+    auto result = Import("format: 1\nprogram: ql4100p\nlayout: extended\ngroup_channel_timers:\n  group_hold_timer: 9\n",
+                         std::nullopt, Factory);
+    ASSERT_TRUE(std::holds_alternative<Imported>(result)) << std::get<Refusal>(result).Text().toStdString();
+    Image expected = FactoryImage(kCases[4]);
+    expected[82] = 9;
+    EXPECT_EQ(std::get<Imported>(result).image, expected);
+    EXPECT_EQ(std::get<Imported>(result).kind.size, 8192);
+
+    // The radio type sets the type byte (and the repeater bit).
+    result = Import("format: 1\nprogram: ql4100\nradio_type: repeater\n", std::nullopt, Factory);
+    ASSERT_TRUE(std::holds_alternative<Imported>(result));
+    const Image repeater = std::get<Imported>(result).image;
+    EXPECT_EQ(repeater[50], 0);
+    EXPECT_NE(repeater[78] & 0x08, 0);
+    EXPECT_EQ(repeater, FactoryImage(kCases[1]));
+
+    const auto none = Import("format: 1\nprogram: ql4100\n", std::nullopt,
+                             [](const Kind&, QString* why) -> std::optional<Image> {
+                                 *why = QStringLiteral("def41t.mem: No such file");
+                                 return std::nullopt;
+                             });
+    ASSERT_TRUE(std::holds_alternative<Refusal>(none));
+    EXPECT_EQ(std::get<Refusal>(none).reason, QStringLiteral("no factory image to start from: def41t.mem: No such file"));
+}
+
+// The raw blocks: runs, and a block that goes on where the last ended.
+TEST(ConfigImport, RawBlocksTakeRunsOfOneByte)
+{
+    auto result = Import("format: 1\nprogram: ql4100p\nraw:\n  0x0100: 12 ab*3 FF\n  0x0200: 00*6\n", std::nullopt, Factory);
+    ASSERT_TRUE(std::holds_alternative<Imported>(result)) << std::get<Refusal>(result).Text().toStdString();
+    const Image image = std::get<Imported>(result).image;
+    Image expected = Base();
+    const uint8_t bytes[] = {0x12, 0xAB, 0xAB, 0xAB, 0xFF};
+    std::copy(std::begin(bytes), std::end(bytes), expected.begin() + 0x100);
+    std::fill_n(expected.begin() + 0x200, 6, 0);
+    EXPECT_EQ(image, expected);
+}
+
+// An image only one program takes is refused by the other's export.
+TEST(ConfigExport, RefusesAnImageOfTheOtherProgram)
+{
+    QString reason;
+    EXPECT_TRUE(Export(Deliverable::Telemetry, Base(), &reason).isEmpty());
+    EXPECT_EQ(reason, QStringLiteral("unknown radio type 2 at address 50"));
+    Image t = FactoryImage(kCases[0]);
+    EXPECT_TRUE(Export(Deliverable::Pmr, t, &reason).isEmpty());
+    EXPECT_EQ(reason, QStringLiteral("not a PMR configuration: radio type 0 at address 50"));
+}
+
+} // namespace
