@@ -1,8 +1,10 @@
 #include "config/ConfigSchema.h"
 
 #include "radio/Radiotype.h"
+#include "service/Calibration.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <bit>
 
 namespace ConfigText {
@@ -362,12 +364,66 @@ std::vector<Setting> WithoutOwned(const std::vector<Setting>& settings, std::vec
     return kept;
 }
 
+// "txtTxLowPower450" is tx_low_power_450, "txt625Cal" cal_625, "edtMod"
+// modulation.
+QString AlignmentKey(const QString& edit)
+{
+    QString name = edit;
+    for (const char* prefix : {"txt", "edt"})
+        if (name.startsWith(QLatin1String(prefix)))
+            name = name.mid(3);
+    QString key;
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        const QChar before = i > 0 ? name[i - 1] : QChar();
+        if (i > 0 && ((c.isUpper() && !before.isUpper()) || (c.isDigit() && before.isLetter())))
+            key += QLatin1Char('_');
+        key += c.toLower();
+    }
+    const int firstLetter = static_cast<int>(std::find_if(key.begin(), key.end(), [](QChar c) { return c.isLetter(); }) - key.begin());
+    if (firstLetter > 0)
+        key = key.mid(firstLetter) + QLatin1Char('_') + key.left(firstLetter - 1);
+    if (key == QLatin1String("mod"))
+        return QStringLiteral("modulation");
+    if (key == QLatin1String("bal"))
+        return QStringLiteral("balance");
+    return key;
+}
+
+// The factory calibration of the alignment window: bytes 3..39, each as
+// its box shows it (the receive offset signed).
+Group AlignmentGroup(Deliverable program)
+{
+    Group group{QStringLiteral("alignment"), QString(), {}};
+    for (const Calibration::Control& control : Calibration::Controls(program)) {
+        Setting s;
+        s.key = AlignmentKey(control.edit);
+        s.bits = {{control.address, 0xFF}};
+        s.codec.show = [control](const Image& image) -> std::optional<QString> {
+            const int value = Calibration::ValueOf(control.address, ByteAt(image, control.address));
+            if (value < control.minimum || value > control.maximum)
+                return std::nullopt;
+            return QString::number(value);
+        };
+        s.codec.store = [control](Image& image, const QString& text) -> std::optional<QString> {
+            const std::optional<long long> value = ParseNumber(text, QString());
+            if (!value || *value < control.minimum || *value > control.maximum)
+                return QStringLiteral("must be %1 to %2").arg(control.minimum).arg(control.maximum);
+            SetByteAt(image, control.address, Calibration::ByteOf(static_cast<int>(*value)));
+            return std::nullopt;
+        };
+        group.settings.push_back(std::move(s));
+    }
+    return group;
+}
+
 // Windows share bits (the engineering window sets some the editors set
 // too): the first window in the schema's order keeps them, and a later
 // setting left with none of its own is not listed again.
 Schema SchemaFor(const Kind& kind)
 {
     Schema schema = kind.program == Deliverable::Pmr ? PmrSchemaFor(kind) : TelemetrySchemaFor(kind);
+    schema.groups.push_back(AlignmentGroup(kind.program));
     std::vector<int> owned(static_cast<size_t>(kind.size), 0);
     for (const FieldBits& b : schema.headerBits)
         owned[static_cast<size_t>(b.address)] |= b.mask;

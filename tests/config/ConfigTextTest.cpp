@@ -291,3 +291,40 @@ TEST(ConfigExport, RefusesAnImageOfTheOtherProgram)
 }
 
 } // namespace
+
+namespace {
+
+// The alignment window's boxes: each byte as its box shows it, the
+// receive offset signed, and the boxes' ranges.
+TEST(ConfigAlignment, BoxesShowTheirBytesAndKeepToTheirRanges)
+{
+    for (const Case& c : {kCases[0], kCases[3]}) {
+        SCOPED_TRACE(c.name);
+        Image image = FactoryImage(c);
+        image[23] = 0xF3; // -13
+        image[6] = 200;
+        const QString text = QString::fromUtf8(Export(c.program, image));
+        EXPECT_TRUE(text.contains("\nalignment:\n  sql_open_1: ")) << text.toStdString();
+        EXPECT_TRUE(text.contains("\n  modulation: 200\n"));
+        EXPECT_TRUE(text.contains("\n  rx_ref_offset: -13\n"));
+        EXPECT_TRUE(text.contains("\n  cal_625: "));
+        EXPECT_TRUE(text.contains("\n  tune_520_4: "));
+
+        const QByteArray head = c.program == Deliverable::Pmr ? "format: 1\nprogram: ql4100p\n" : "format: 1\nprogram: ql4100\n";
+        auto result = Import(head + "alignment:\n  rx_ref_offset: -15\n  tx_power_450: 7\n", image, Factory);
+        ASSERT_TRUE(std::holds_alternative<Imported>(result)) << std::get<Refusal>(result).Text().toStdString();
+        EXPECT_EQ(std::get<Imported>(result).image[23], 0xF1);
+        EXPECT_EQ(std::get<Imported>(result).image[15], 7);
+        result = Import(head + "alignment:\n  rx_ref_offset: 16\n", image, Factory);
+        ASSERT_TRUE(std::holds_alternative<Refusal>(result));
+        EXPECT_EQ(std::get<Refusal>(result).Text(), QStringLiteral("line 4: alignment.rx_ref_offset: must be -15 to 15"));
+
+        // An offset the box cannot show stays a raw byte.
+        image[23] = 0x40;
+        const QByteArray out = Export(c.program, image);
+        EXPECT_FALSE(out.contains("rx_ref_offset"));
+        EXPECT_EQ(RoundTrip(c, image), image);
+    }
+}
+
+} // namespace
