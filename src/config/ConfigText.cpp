@@ -164,6 +164,58 @@ QByteArray Export(Deliverable program, const Image& image, QString* reason)
     return text;
 }
 
+QString NamesReference(const FactoryImage& factory)
+{
+    const Kind kinds[] = {
+        {Deliverable::Telemetry, QStringLiteral("telemetry"), 2048},
+        {Deliverable::Telemetry, QStringLiteral("repeater"), 2048},
+        {Deliverable::Telemetry, QStringLiteral("data"), 2048},
+        {Deliverable::Pmr, QStringLiteral("pmr"), 8192},
+    };
+    QStringList out;
+    out << QStringLiteral("# Setting names of the configuration text") << QString()
+        << QStringLiteral("Every window's settings for each kind of image, with the value the factory")
+        << QStringLiteral("programming file shows (\"-\" where it holds nothing the window shows). The")
+        << QStringLiteral("format is described in [config-format.md](config-format.md). This file is")
+        << QStringLiteral("made by `build/src/config/ql41-config-names > docs/config-names.md`; a test")
+        << QStringLiteral("keeps it in step with the programs.");
+    auto cell = [](const std::optional<QString>& value) {
+        if (!value)
+            return QStringLiteral("-");
+        if (value->isEmpty())
+            return QStringLiteral("(empty)");
+        return QStringLiteral("`%1`").arg(QString(*value).replace(QLatin1Char('|'), QStringLiteral("\\|")));
+    };
+    for (const Kind& kind : kinds) {
+        QString reason;
+        std::optional<Image> image = factory(kind, &reason);
+        if (!image)
+            continue;
+        StoreKind(kind, *image);
+        const Schema schema = SchemaFor(kind);
+        const QString program = kind.program == Deliverable::Pmr ? QStringLiteral("ql4100p") : QStringLiteral("ql4100");
+        out << QString() << QStringLiteral("## %1, radio_type: %2%3")
+                                .arg(program, kind.radioType,
+                                     kind.program == Deliverable::Pmr ? QStringLiteral(" (extended layout; the short one has fewer channels and memories)") : QString());
+        for (const Group& g : schema.groups) {
+            out << QString() << QStringLiteral("### `%1`").arg(g.page.isEmpty() ? g.window : g.window + QLatin1Char('.') + g.page)
+                << QString() << QStringLiteral("| setting | factory value |") << QStringLiteral("|---|---|");
+            for (const Setting& s : g.settings)
+                out << QStringLiteral("| `%1` | %2 |").arg(s.key, cell(s.codec.show(*image)));
+        }
+        for (const RecordList& l : schema.lists) {
+            const std::vector<int> listed = l.listed(*image);
+            const int n = listed.empty() ? 1 : listed.front();
+            out << QString() << QStringLiteral("### `%1` (each item, here %2 %3)").arg(l.key, l.numberKey).arg(n)
+                << QString() << QStringLiteral("| setting | factory value |") << QStringLiteral("|---|---|")
+                << QStringLiteral("| `%1` | `%2` |").arg(l.numberKey).arg(n);
+            for (const Setting& s : l.settings(*image, n))
+                out << QStringLiteral("| `%1` | %2 |").arg(s.key, cell(s.codec.show(*image)));
+        }
+    }
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
 QString Refusal::Text() const
 {
     QString text = QStringLiteral("line %1: ").arg(line);

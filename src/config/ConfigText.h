@@ -46,6 +46,11 @@ using FactoryImage = std::function<std::optional<Image>(const Kind&, QString* re
 std::variant<Imported, Refusal> Import(const QByteArray& text, const std::optional<Image>& base,
                                        const FactoryImage& factory);
 
+// The reference of every setting name (docs/config-names.md): for each
+// kind of image, each window's settings with the value the kind's
+// factory image shows.
+QString NamesReference(const FactoryImage& factory);
+
 // Whether a file name is a configuration text rather than a programming
 // file (.yaml or .yml).
 bool IsTextFile(const QString& fileName);
