@@ -48,10 +48,23 @@ std::vector<std::pair<QString, QString>> Shown(const std::vector<Setting>& setti
     return out;
 }
 
+// Texts other YAML readers would take for something else (an ident
+// "007" for the number 7, a name "NO" for false) go out in quotes.
+bool NeedsQuotes(const QString& value)
+{
+    static const QRegularExpression ambiguous(QStringLiteral("^([+-]?0[0-9].*|y|n|yes|no|on|off|null|~)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return ambiguous.match(value).hasMatch();
+}
+
 void EmitPairs(YAML::Emitter& out, const std::vector<std::pair<QString, QString>>& pairs)
 {
-    for (const auto& [key, value] : pairs)
-        out << YAML::Key << Std(key) << YAML::Value << Std(value);
+    for (const auto& [key, value] : pairs) {
+        out << YAML::Key << Std(key) << YAML::Value;
+        if (NeedsQuotes(value))
+            out << YAML::DoubleQuoted;
+        out << Std(value);
+    }
 }
 
 // Bytes as "00 12 ff*40": a run of one value longer than kShortRun is

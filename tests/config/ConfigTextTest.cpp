@@ -328,3 +328,20 @@ TEST(ConfigAlignment, BoxesShowTheirBytesAndKeepToTheirRanges)
 }
 
 } // namespace
+
+namespace {
+
+// docs/config-names.md lists every setting the programs write; when a name
+// or a window changes, the file is made again (see its head).
+TEST(ConfigNames, TheDocumentedNamesAreThePrograms)
+{
+    QFile file(QStringLiteral(QL41_SOURCE_DIR "/docs/config-names.md"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString documented = QString::fromUtf8(file.readAll());
+    const QString made = NamesReference(Factory);
+    EXPECT_TRUE(made.contains(QStringLiteral("\n### `alignment`\n")));
+    EXPECT_TRUE(made.contains(QStringLiteral("\n### `channels` (each item, here channel ")));
+    EXPECT_EQ(documented, made) << "run build/src/config/ql41-config-names > docs/config-names.md";
+}
+
+} // namespace

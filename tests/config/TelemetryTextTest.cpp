@@ -203,13 +203,13 @@ TEST(TelemetryText, FactoryImageExportsTheWindowsTexts)
     const QByteArray text = Export(Deliverable::Telemetry, ReadFactory());
     ASSERT_FALSE(text.isEmpty());
     const QString t = QString::fromUtf8(text);
-    for (const char* line : {"  role: Remote unit\n", "  system_id: 000\n", "  radio_id: 01\n", "  alarm_on_time: 1.0 s\n",
+    for (const char* line : {"  role: Remote unit\n", "  system_id: \"000\"\n", "  radio_id: \"01\"\n", "  alarm_on_time: 1.0 s\n",
                              "  alarm_resend_interval: every 1 minute\n", "  lead_in_delay: 500 ms\n",
                              "  resend_delay: 5 s\n", "  group_calls: Accept no Group calls\n",
                              "  input1_trigger: Not enabled\n", "  hardware_squelch_preset: Use SQL-1\n",
                              "  switch_on_delay: 1.0 s\n", "  if_offset: 45.0000 MHz\n",
                              "    tx_frequency: 460.00000 MHz\n", "    rx_frequency: 465.02500 MHz\n",
-                             "    tx_ctcss: Off\n", "    narrow_band: true\n"})
+                             "    tx_ctcss: \"Off\"\n", "    narrow_band: true\n"})
         EXPECT_TRUE(t.contains(QLatin1String(line))) << line << text.toStdString();
 }
 
