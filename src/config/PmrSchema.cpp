@@ -381,9 +381,11 @@ Codec MembersCodec(int address, int flagsA, ChLayout layout)
     return c;
 }
 
-// The kind of a record is read from its group bit before any item is
-// stored, so the text cannot change it: a normal channel owns the group
-// and voting bits (both clear), a group its enabled bit (always set).
+// A record's settings follow its group bit as the image holds it before
+// the item is stored, so the text cannot change a kind. A group leaves
+// that bit to the raw blocks, which an import stores first, and owns its
+// enabled bit (always set); a normal channel owns the group and voting
+// bits (both clear), so a zero record takes a new channel.
 Codec KindCodec(int flagsA, int n, bool group)
 {
     const int mask = group ? ChFlagA::kEnabled : (ChFlagA::kGroup | ChFlagA::kSignalVote);

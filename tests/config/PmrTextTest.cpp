@@ -309,6 +309,54 @@ TEST_P(PmrLayouts, ShownTextsComeBackThroughTheText)
     EXPECT_FALSE(text.contains("0x04df:")) << "channel 1's record went to the raw blocks";
 }
 
+// An item for a record not in use makes a channel of it: a zero record
+// (channel 10) and, in the extended layout, an erased one (channel 150).
+TEST_P(PmrLayouts, ItemMakesANewChannel)
+{
+    const int size = GetParam();
+    const Image base = FactoryImage(size);
+    const int n = size == 8192 ? 150 : 10;
+    const QByteArray text = QStringLiteral("format: 1\nprogram: ql4100p\nlayout: %1\nchannels:\n"
+                                           "  - channel: %2\n    kind: normal\n    name: NEW\n"
+                                           "    tx_frequency: disabled\n    rx_frequency: 446.00625\n"
+                                           "    tx_subtone: OFF\n    rx_subtone: CTC1 - 67.0\n    enabled: true\n"
+                                           "    talk_around: false\n    busy_lockout: false\n    low_power: false\n"
+                                           "    subtone_voting: false\n    open_scan_memory: false\n"
+                                           "    group_scan_memory: false\n    quiet_memory: false\n"
+                                           "    squelch_switch: false\n    narrow_band: true\n"
+                                           "    ctcss_warm_start: false\n    digital_selcall: false\n")
+                                .arg(size == 8192 ? QStringLiteral("extended") : QStringLiteral("short"))
+                                .arg(n)
+                                .toUtf8();
+    const auto result = Import(text, base, Factory);
+    if (const Refusal* r = std::get_if<Refusal>(&result))
+        FAIL() << r->Text().toStdString();
+    const Image& image = std::get<Imported>(result).image;
+    const int record = n <= 99 ? 1247 + 8 * (n - 1) : 4096 + 8 * (n - 100);
+    uint16_t code = 0;
+    bool flag = false;
+    EncodeFrequency(ChBand::Uhf, 446006250, code, flag);
+    const Image bytes(image.begin() + record, image.begin() + record + 8);
+    const Image expected{0, 0, static_cast<uint8_t>(code & 0xFF), static_cast<uint8_t>(code >> 8), 50, 0,
+                         ChFlagA::kEnabled, static_cast<uint8_t>(ChFlagB::kNarrow | (flag ? ChFlagB::kRxFreqFlag : 0))};
+    EXPECT_EQ(bytes, expected);
+    const QByteArray again = Export(Deliverable::Pmr, image);
+    EXPECT_TRUE(again.contains(QStringLiteral("channel: %1\n    kind: normal\n    name: NEW\n").arg(n).toUtf8()))
+        << again.toStdString();
+}
+
+// Items the channel list would not take are refused with the line.
+TEST(PmrText, RefusesItemsTheChannelListWouldNotTake)
+{
+    const Image base = FactoryImage(2048);
+    const QByteArray text = "format: 1\nprogram: ql4100p\nchannels:\n  - channel: 2\n    tx_frequency: 446.1 MHz\n"
+                            "  - channel: 125\n    name: X\n";
+    const auto result = Import(text, base, Factory);
+    const Refusal* r = std::get_if<Refusal>(&result);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Text().toStdString(), "line 6: channels.channel: must be a channel from 1 to 124");
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, PmrLayouts, ::testing::Values(2048, 8192),
                          [](const auto& info) { return info.param == 2048 ? std::string("short") : std::string("extended"); });
 
