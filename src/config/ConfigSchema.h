@@ -56,6 +56,9 @@ struct RecordList {
     std::function<std::optional<QString>(const Image&, int)> refuse;
     // Record n's settings.
     std::function<std::vector<Setting>(const Image&, int)> settings;
+    // A setting the others follow (a channel's kind): an import stores it
+    // first and makes the record's settings again after it.
+    QString leadKey;
 };
 
 // What the header says: whose image, which radio type, which layout.

@@ -518,8 +518,13 @@ std::variant<Imported, Refusal> Import(const QByteArray& text, const std::option
                     Refuse(*number, numberName, *why);
                 if (!seen.insert(c).second)
                     Refuse(*number, numberName, QStringLiteral("%1 is listed twice").arg(c));
-                StoreSettings(entries, list.settings(image, c), QStringLiteral("%1[%2 %3]").arg(list.key, list.numberKey).arg(c),
-                              image, {list.numberKey});
+                const QString where = QStringLiteral("%1[%2 %3]").arg(list.key, list.numberKey).arg(c);
+                std::set<QString> skip{list.numberKey};
+                if (const Entry* lead = list.leadKey.isEmpty() ? nullptr : FindEntry(entries, list.leadKey)) {
+                    StoreSettings({*lead}, list.settings(image, c), where, image);
+                    skip.insert(list.leadKey);
+                }
+                StoreSettings(entries, list.settings(image, c), where, image, skip);
             }
         }
         return Imported{kind, image};

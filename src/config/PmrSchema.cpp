@@ -381,14 +381,17 @@ Codec MembersCodec(int address, int flagsA, ChLayout layout)
     return c;
 }
 
-// A record's settings follow its group bit as the image holds it before
-// the item is stored, so the text cannot change a kind. A group leaves
-// that bit to the raw blocks, which an import stores first, and owns its
-// enabled bit (always set); a normal channel owns the group and voting
-// bits (both clear), so a zero record takes a new channel.
-Codec KindCodec(int flagsA, int n, bool group)
+// A record's settings follow its group bit, so an import stores the kind
+// first. A group owns its group and enabled bits (both set), a normal
+// channel its group and voting bits (both clear), so that a zero record
+// takes a new channel. A kind that changes starts the record afresh, as
+// deleting and adding in the channel list does: the frequencies or
+// members, subtones and flags all cleared (the name stays); the item's
+// other settings then fill it.
+Codec KindCodec(int record, int n, bool group, int highestGroup)
 {
-    const int mask = group ? ChFlagA::kEnabled : (ChFlagA::kGroup | ChFlagA::kSignalVote);
+    const int flagsA = record + 6;
+    const int mask = ChFlagA::kGroup | (group ? ChFlagA::kEnabled : ChFlagA::kSignalVote);
     Codec c;
     c.show = [=](const Image& image) -> std::optional<QString> {
         const int bits = ByteAt(image, flagsA) & mask;
@@ -400,10 +403,16 @@ Codec KindCodec(int flagsA, int n, bool group)
         const QString t = text.trimmed().toLower();
         if (t != QLatin1String("normal") && t != QLatin1String("group"))
             return QStringLiteral("must be normal or group");
-        if ((t == QLatin1String("group")) != group)
-            return QStringLiteral("channel %1 is a %2 in the image; the channel window changes a channel's kind")
-                .arg(n)
-                .arg(group ? QStringLiteral("group") : QStringLiteral("normal channel"));
+        const bool wanted = t == QLatin1String("group");
+        if (wanted && !group && n > highestGroup)
+            return QStringLiteral("channel %1 cannot be a group: groups are channels 1 to %2").arg(n).arg(highestGroup);
+        if (wanted != group) {
+            for (int i = 0; i < kChRecordSize; ++i)
+                SetByteAt(image, record + i, 0);
+            if (wanted)
+                SetByteAt(image, flagsA, ChFlagA::kGroup | ChFlagA::kEnabled);
+            return std::nullopt;
+        }
         const int a = ByteAt(image, flagsA);
         SetByteAt(image, flagsA, group ? (a | mask) : (a & ~mask));
         return std::nullopt;
@@ -428,8 +437,8 @@ std::vector<Setting> ChannelSettings(const Image& image, int n)
     auto flag = [&](const char* key, int address, int mask) {
         s.push_back(Owned(QString::fromLatin1(key), {{address, mask}}, FlagCodec(address, mask)));
     };
-    s.push_back(Owned(QStringLiteral("kind"), {{a, group ? ChFlagA::kEnabled : (ChFlagA::kGroup | ChFlagA::kSignalVote)}},
-                          KindCodec(a, n, group)));
+    s.push_back(Owned(QStringLiteral("kind"), {{a, ChFlagA::kGroup | (group ? ChFlagA::kEnabled : ChFlagA::kSignalVote)}},
+                      KindCodec(r, n, group, ChannelRules::HighestNormalChannel(layout))));
     const std::vector<int> name = NameAddresses(layout, n);
     if (!name.empty()) {
         std::vector<FieldBits> bits;
@@ -920,6 +929,7 @@ RecordList PmrChannels()
         return std::nullopt;
     };
     list.settings = ChannelSettings;
+    list.leadKey = QStringLiteral("kind");
     return list;
 }
 

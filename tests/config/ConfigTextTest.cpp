@@ -341,7 +341,7 @@ TEST(ConfigNames, TheDocumentedNamesAreThePrograms)
     const QString made = NamesReference(Factory);
     EXPECT_TRUE(made.contains(QStringLiteral("\n### `alignment`\n")));
     EXPECT_TRUE(made.contains(QStringLiteral("\n### `channels` (each item, here channel ")));
-    EXPECT_EQ(documented, made) << "run build/src/config/ql41-config-names > docs/config-names.md";
+    EXPECT_EQ(documented.toStdString(), made.toStdString()) << "run build/src/config/ql41-config-names > docs/config-names.md";
 }
 
 } // namespace

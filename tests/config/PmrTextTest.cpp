@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QString>
-#include <cstdio>
 #include <initializer_list>
 
 using namespace ConfigText;
@@ -216,8 +215,9 @@ const Refused kRefused[] = {
     {"frequency_word", 2048, "channel 1", "rx_frequency", "disabled", "must be a frequency in MHz (\"446.006250 MHz\")"},
     {"subtone", 2048, "channel 1", "tx_subtone", "CTC51",
      "is not one of the window's choices (\"OFF\", \"CTC1 - 67.0\", \"CTC2 - 69.4\", \"CTC3 - 71.9\", ... \"DCS 754\")"},
-    {"kind", 2048, "channel 1", "kind", "group",
-     "channel 1 is a normal channel in the image; the channel window changes a channel's kind"},
+    {"kind", 2048, "channel 1", "kind", "groups",
+     "must be normal or group"},
+    {"hidden_group", 2048, "channel 100", "kind", "group", "channel 100 cannot be a group: groups are channels 1 to 99"},
     {"members_many", 2048, "channel 5", "members", "1 2 3 4 6 7 8 of 6", "has 7 members; a group of 6 holds at most 6"},
     {"members_number", 2048, "channel 5", "members", "1 40 of 8",
      "cannot hold channel 40: a group of 8 holds channels 1 to 37 and 100 to 124"},
@@ -298,8 +298,6 @@ TEST_P(PmrLayouts, ShownTextsComeBackThroughTheText)
     name(8, "- .");
     Put(image, 147, {0xA1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}); // DTMF "*1"
     const QByteArray text = Export(Deliverable::Pmr, image);
-    if (qEnvironmentVariableIsSet("PMR_TEXT_DUMP"))
-        std::printf("%s", text.constData());
     for (const char* line : {"name: \"\"", "members: 1 2 3 of 6", "kind: group"})
         EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
     const auto result = Import(text, std::nullopt, Factory);
@@ -343,6 +341,39 @@ TEST_P(PmrLayouts, ItemMakesANewChannel)
     const QByteArray again = Export(Deliverable::Pmr, image);
     EXPECT_TRUE(again.contains(QStringLiteral("channel: %1\n    kind: normal\n    name: NEW\n").arg(n).toUtf8()))
         << again.toStdString();
+}
+
+// A kind that changes starts the record afresh (the name stays), and the
+// item's other settings fill it, whatever order the text gives them in.
+TEST(PmrText, AKindThatChangesStartsTheRecordAfresh)
+{
+    Image base = FactoryImage(2048);
+    MakeGroup(base);                                                // channel 5: a group of 1 2 3
+    Put(base, 1247, {0x60, 0x8B, 0x60, 0x8B, 3, 4, 0xCB, 0x9F});    // channel 1: normal, many flags
+    const QByteArray text = "format: 1\nprogram: ql4100p\nchannels:\n"
+                            "  - channel: 1\n    members: 2 3 of 8\n    kind: group\n"
+                            "  - channel: 5\n    rx_frequency: 446.00625 MHz\n    kind: normal\n";
+    const auto result = Import(text, base, Factory);
+    if (const Refusal* r = std::get_if<Refusal>(&result))
+        FAIL() << r->Text().toStdString();
+    const Image& image = std::get<Imported>(result).image;
+
+    Image group = FactoryImage(2048);
+    Put(group, 1247, {0, 0, 0, 0, 0, 0, ChFlagA::kGroup | ChFlagA::kEnabled | ChFlagA::kEightMembers, 0});
+    const std::optional<Setting> members = Find(group, QStringLiteral("channel 1"), QStringLiteral("members"));
+    ASSERT_TRUE(members);
+    ASSERT_FALSE(members->codec.store(group, QStringLiteral("2 3 of 8")));
+    EXPECT_EQ(Image(image.begin() + 1247, image.begin() + 1255), Image(group.begin() + 1247, group.begin() + 1255));
+
+    uint16_t code = 0;
+    bool flag = false;
+    EncodeFrequency(ChBand::Uhf, 446006250, code, flag);
+    const Image normal{0, 0, static_cast<uint8_t>(code & 0xFF), static_cast<uint8_t>(code >> 8), 0, 0, 0,
+                       static_cast<uint8_t>(flag ? ChFlagB::kRxFreqFlag : 0)};
+    EXPECT_EQ(Image(image.begin() + 1247 + 32, image.begin() + 1255 + 32), normal);
+    for (size_t a = 0; a < image.size(); ++a)
+        if (a < 1247 || (a >= 1255 && a < 1247 + 32) || a >= 1255 + 32)
+            ASSERT_EQ(image[a], base[a]) << a;
 }
 
 // Items the channel list would not take are refused with the line.
