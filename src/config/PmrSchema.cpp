@@ -387,7 +387,7 @@ Codec MembersCodec(int address, int flagsA, ChLayout layout)
 // takes a new channel. A kind that changes starts the record afresh, as
 // deleting and adding in the channel list does: the frequencies or
 // members, subtones and flags all cleared (the name stays); the item's
-// other settings then fill it.
+// other settings then fill it. "unused" clears the record, as Delete does.
 Codec KindCodec(int record, int n, bool group, int highestGroup)
 {
     const int flagsA = record + 6;
@@ -401,8 +401,19 @@ Codec KindCodec(int record, int n, bool group, int highestGroup)
     };
     c.store = [=](Image& image, const QString& text) -> std::optional<QString> {
         const QString t = text.trimmed().toLower();
+        if (t == QLatin1String("unused")) {
+            // Delete in the channel list: refused for a group's member.
+            const ChLayout layout = LayoutOf(image);
+            ChData table(ChannelRules::TableSize(layout), layout);
+            table.LoadFromImage(image.data(), static_cast<int>(image.size()));
+            if (const int g = table.GroupOf(n))
+                return QStringLiteral("channel %1 is used in group channel %2").arg(n).arg(g);
+            for (int i = 0; i < kChRecordSize; ++i)
+                SetByteAt(image, record + i, 0);
+            return std::nullopt;
+        }
         if (t != QLatin1String("normal") && t != QLatin1String("group"))
-            return QStringLiteral("must be normal or group");
+            return QStringLiteral("must be normal, group or unused");
         const bool wanted = t == QLatin1String("group");
         if (wanted && !group && n > highestGroup)
             return QStringLiteral("channel %1 cannot be a group: groups are channels 1 to %2").arg(n).arg(highestGroup);

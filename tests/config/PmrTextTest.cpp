@@ -215,8 +215,8 @@ const Refused kRefused[] = {
     {"frequency_word", 2048, "channel 1", "rx_frequency", "disabled", "must be a frequency in MHz (\"446.006250 MHz\")"},
     {"subtone", 2048, "channel 1", "tx_subtone", "CTC51",
      "is not one of the window's choices (\"OFF\", \"CTC1 - 67.0\", \"CTC2 - 69.4\", \"CTC3 - 71.9\", ... \"DCS 754\")"},
-    {"kind", 2048, "channel 1", "kind", "groups",
-     "must be normal or group"},
+    {"kind", 2048, "channel 1", "kind", "groups", "must be normal, group or unused"},
+    {"member_unused", 2048, "channel 2", "kind", "unused", "channel 2 is used in group channel 5"},
     {"hidden_group", 2048, "channel 100", "kind", "group", "channel 100 cannot be a group: groups are channels 1 to 99"},
     {"members_many", 2048, "channel 5", "members", "1 2 3 4 6 7 8 of 6", "has 7 members; a group of 6 holds at most 6"},
     {"members_number", 2048, "channel 5", "members", "1 40 of 8",
@@ -374,6 +374,21 @@ TEST(PmrText, AKindThatChangesStartsTheRecordAfresh)
     for (size_t a = 0; a < image.size(); ++a)
         if (a < 1247 || (a >= 1255 && a < 1247 + 32) || a >= 1255 + 32)
             ASSERT_EQ(image[a], base[a]) << a;
+}
+
+// "unused" takes a channel out of use as Delete does: its record cleared,
+// so the export no longer lists it.
+TEST(PmrText, UnusedDeletesAChannel)
+{
+    const Image base = FactoryImage(2048);
+    const auto result = Import("format: 1\nchannels:\n  - channel: 1\n    kind: unused\n    name: \"\"\n", base, Factory);
+    if (const Refusal* r = std::get_if<Refusal>(&result))
+        FAIL() << r->Text().toStdString();
+    const Image& image = std::get<Imported>(result).image;
+    EXPECT_EQ(Image(image.begin() + 1247, image.begin() + 1255), Image(8, 0));
+    const QString text = QString::fromUtf8(Export(Deliverable::Pmr, image));
+    EXPECT_FALSE(text.contains(QStringLiteral("- channel: 1\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("- channel: 2\n")));
 }
 
 // Items the channel list would not take are refused with the line.
