@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <numeric>
 #include <bit>
 
 namespace ConfigText {
@@ -153,42 +154,93 @@ Codec FlagCodec(int address, int mask, bool inverted)
     return c;
 }
 
-namespace {
-int RawNumber(const Image& image, const NumberRule& r)
+int WordAt(const Image& image, int address)
 {
-    if (r.bytes == 2)
-        return ByteAt(image, r.address) | (ByteAt(image, r.address + 1) << 8);
-    return MaskedValue(ByteAt(image, r.address), r.mask);
+    return ByteAt(image, address) | (ByteAt(image, address + 1) << 8);
 }
 
-QString WithUnit(long long value, const QString& unit)
+void SetWordAt(Image& image, int address, int value)
 {
-    return unit.isEmpty() ? QString::number(value) : QStringLiteral("%1 %2").arg(value).arg(unit);
+    SetByteAt(image, address, value & 0xFF);
+    SetByteAt(image, address + 1, (value >> 8) & 0xFF);
+}
+
+namespace {
+long long PowerOfTen(int n)
+{
+    long long p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
 }
 } // namespace
 
-Codec NumberCodec(const NumberRule& rule)
+QString ScaledText(long long units, int decimals, const QString& unit)
 {
+    QString text;
+    if (decimals == 0) {
+        text = QString::number(units);
+    } else {
+        const long long p = PowerOfTen(decimals);
+        text = QStringLiteral("%1%2.%3")
+                   .arg(units < 0 ? QStringLiteral("-") : QString())
+                   .arg(std::abs(units) / p)
+                   .arg(std::abs(units) % p, decimals, 10, QLatin1Char('0'));
+    }
+    return unit.isEmpty() ? text : text + QLatin1Char(' ') + unit;
+}
+
+// A decimal number with an optional unit after it, in units of
+// 10^-decimals; none when it is not one or has finer digits than that.
+std::optional<long long> ParseScaled(const QString& text, int decimals, const QString& unit)
+{
+    QString t = text.trimmed();
+    if (!unit.isEmpty() && t.endsWith(unit, Qt::CaseInsensitive))
+        t = t.left(t.size() - unit.size()).trimmed();
+    static const QRegularExpression number(QStringLiteral("^([+-]?)([0-9]{1,10})(?:\\.([0-9]*))?$"));
+    const QRegularExpressionMatch m = number.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString fraction = m.captured(3);
+    while (fraction.size() > decimals && fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (fraction.size() > decimals)
+        return std::nullopt;
+    long long units = m.captured(2).toLongLong() * PowerOfTen(decimals) +
+                      (fraction.isEmpty() ? 0 : fraction.toLongLong() * PowerOfTen(decimals - static_cast<int>(fraction.size())));
+    return m.captured(1) == QLatin1String("-") ? -units : units;
+}
+
+Codec NumberCodec(const NumberRule& s)
+{
+    const long long step = s.mul / std::gcd(s.mul, s.div);
     Codec c;
-    c.show = [rule](const Image& image) -> std::optional<QString> {
-        const long long shown = static_cast<long long>(RawNumber(image, rule)) * rule.step;
-        if (shown < rule.minimum || shown > rule.maximum)
+    c.show = [s](const Image& image) -> std::optional<QString> {
+        const int stored = s.bytes == 2 ? WordAt(image, s.address) : ByteAt(image, s.address);
+        if (stored & s.zero)
             return std::nullopt;
-        return WithUnit(shown, rule.unit);
+        const long long raw = s.bytes == 2 ? stored : MaskedValue(stored, s.mask);
+        if ((raw * s.mul) % s.div != 0)
+            return std::nullopt;
+        const long long units = s.offset + raw * s.mul / s.div;
+        if (units < s.minimum || units > s.maximum)
+            return std::nullopt;
+        return ScaledText(units, s.decimals, s.unit);
     };
-    c.store = [rule](Image& image, const QString& text) -> std::optional<QString> {
-        const std::optional<long long> value = ParseNumber(text, rule.unit);
-        const QString range = QStringLiteral("must be %1 to %2").arg(WithUnit(rule.minimum, rule.unit), WithUnit(rule.maximum, rule.unit));
-        if (!value || *value < rule.minimum || *value > rule.maximum)
-            return rule.step == 1 ? range : range + QStringLiteral(" in steps of %1").arg(WithUnit(rule.step, rule.unit));
-        if (*value % rule.step != 0)
-            return range + QStringLiteral(" in steps of %1").arg(WithUnit(rule.step, rule.unit));
-        const int raw = static_cast<int>(*value / rule.step);
-        if (rule.bytes == 2) {
-            SetByteAt(image, rule.address, raw & 0xFF);
-            SetByteAt(image, rule.address + 1, (raw >> 8) & 0xFF);
+    c.store = [s, step](Image& image, const QString& text) -> std::optional<QString> {
+        QString reason = QStringLiteral("must be %1 to %2").arg(ScaledText(s.minimum, s.decimals, s.unit),
+                                                                ScaledText(s.maximum, s.decimals, s.unit));
+        if (step != 1)
+            reason += QStringLiteral(" in steps of %1").arg(ScaledText(step, s.decimals, s.unit));
+        const std::optional<long long> units = ParseScaled(text, s.decimals, s.unit);
+        if (!units || *units < s.minimum || *units > s.maximum || ((*units - s.offset) * s.div) % s.mul != 0)
+            return reason;
+        const long long raw = (*units - s.offset) * s.div / s.mul;
+        if (s.bytes == 2) {
+            SetWordAt(image, s.address, static_cast<int>(raw));
         } else {
-            SetByteAt(image, rule.address, WithMasked(ByteAt(image, rule.address), rule.mask, raw));
+            const int byte = WithMasked(ByteAt(image, s.address), s.mask, static_cast<int>(raw));
+            SetByteAt(image, s.address, byte & ~s.zero);
         }
         return std::nullopt;
     };

@@ -84,9 +84,11 @@ Schema SchemaFor(const Kind& kind);
 
 // ---- pieces the schemas are made of ---------------------------------------
 
-// Byte access that never leaves the image.
+// Byte access that never leaves the image; words low byte first.
 int ByteAt(const Image& image, int address);
 void SetByteAt(Image& image, int address, int value);
+int WordAt(const Image& image, int address);
+void SetWordAt(Image& image, int address, int value);
 // The bits of a mask as a number (lowest mask bit = bit 0), and back.
 int MaskedValue(int byte, int mask);
 int WithMasked(int byte, int mask, int value);
@@ -97,17 +99,23 @@ int WithMasked(int byte, int mask, int value);
 Codec BitsCodec(const std::vector<FieldBits>& bits);
 // One bit: true or false.
 Codec FlagCodec(int address, int mask, bool inverted = false);
-// A number held in one byte (bytes = 1, under mask) or a word, low byte
-// first (bytes = 2). It shows raw * step, followed by the unit ("30 s"),
-// and only when that lies in minimum..maximum (in shown units).
+// A number held in one byte (under mask) or a word, low byte first, that
+// the window shows as offset + raw * mul / div, in units of 10^-decimals
+// of unit ("2.5 s" is 25 with one decimal). It shows only when that is
+// whole and in minimum..maximum (in shown units), and when the zero bits
+// are clear; store clears them.
 struct NumberRule {
     int address;
     int bytes = 1;
     int mask = 0xFF;
-    int step = 1;
+    int zero = 0;
+    long long mul = 1;
+    long long div = 1;
+    long long offset = 0;
+    int decimals = 0;
     QString unit; // "" for a plain number
-    int minimum = 0;
-    int maximum = 255;
+    long long minimum = 0;
+    long long maximum = 255;
 };
 Codec NumberCodec(const NumberRule& rule);
 // Stored values under a mask and the captions they show.
@@ -138,6 +146,10 @@ Group GroupFromTable(const QString& window, const QString& page, const FieldTabl
 
 // Parses a whole decimal number, with an optional unit after it.
 std::optional<long long> ParseNumber(const QString& text, const QString& unit);
+// A number in units of 10^-decimals as text ("2.5 s"), and back: none for
+// text that is not one or has finer digits.
+QString ScaledText(long long units, int decimals, const QString& unit);
+std::optional<long long> ParseScaled(const QString& text, int decimals, const QString& unit);
 bool ParseFlag(const QString& text, bool* value);
 
 } // namespace ConfigText

@@ -23,72 +23,6 @@ namespace {
 
 // ---- numbers, times and texts ----------------------------------------------
 
-QString WithUnit(long long value, const QString& unit)
-{
-    return unit.isEmpty() ? QString::number(value) : QStringLiteral("%1 %2").arg(value).arg(unit);
-}
-
-int RawValue(const Image& image, int address, int bytes, int mask)
-{
-    if (bytes == 2)
-        return ByteAt(image, address) | (ByteAt(image, address + 1) << 8);
-    return MaskedValue(ByteAt(image, address), mask);
-}
-
-void SetRawValue(Image& image, int address, int bytes, int mask, int raw)
-{
-    if (bytes == 2) {
-        SetByteAt(image, address, raw & 0xFF);
-        SetByteAt(image, address + 1, (raw >> 8) & 0xFF);
-    } else {
-        SetByteAt(image, address, WithMasked(ByteAt(image, address), mask, raw));
-    }
-}
-
-// A number the window shows as offset + raw * step / divisor: seconds kept
-// in quarters (divisor 4), 10 ms units (step 10), a count shown one up
-// (offset 1). Only whole shown values in minimum..maximum show.
-struct Scaled {
-    int address;
-    int bytes = 1;
-    int mask = 0xFF;
-    int step = 1;
-    int divisor = 1;
-    int offset = 0;
-    QString unit;
-    int minimum = 0;
-    int maximum = 255;
-};
-
-Codec ScaledCodec(const Scaled& r)
-{
-    Codec c;
-    c.show = [r](const Image& image) -> std::optional<QString> {
-        const long long scaled = static_cast<long long>(RawValue(image, r.address, r.bytes, r.mask)) * r.step;
-        if (scaled % r.divisor != 0)
-            return std::nullopt;
-        const long long shown = r.offset + scaled / r.divisor;
-        if (shown < r.minimum || shown > r.maximum)
-            return std::nullopt;
-        return WithUnit(shown, r.unit);
-    };
-    c.store = [r](Image& image, const QString& text) -> std::optional<QString> {
-        const std::optional<long long> value = ParseNumber(text, r.unit);
-        QString range = QStringLiteral("must be %1 to %2").arg(WithUnit(r.minimum, r.unit), WithUnit(r.maximum, r.unit));
-        const bool stepped = r.step > r.divisor && r.step % r.divisor == 0;
-        if (stepped)
-            range += QStringLiteral(" in steps of %1").arg(WithUnit(r.step / r.divisor, r.unit));
-        if (!value || *value < r.minimum || *value > r.maximum)
-            return range;
-        const long long scaled = (*value - r.offset) * r.divisor;
-        if (scaled % r.step != 0)
-            return range;
-        SetRawValue(image, r.address, r.bytes, r.mask, static_cast<int>(scaled / r.step));
-        return std::nullopt;
-    };
-    return c;
-}
-
 // A flag the window only ever clears: it shows when clear, and true is
 // refused with the reason.
 Codec ClearFlagCodec(int address, int mask, const QString& reason)
@@ -507,14 +441,14 @@ Codec AlarmTimeCodec(int address)
 {
     Codec c;
     c.show = [address](const Image& image) -> std::optional<QString> {
-        const int tenths = RawValue(image, address, 2, 0xFF);
+        const int tenths = WordAt(image, address);
         if (tenths > OptionsField::kMaxAlarmTime)
             return std::nullopt;
         if (tenths >= 600 && tenths % 600 == 0)
-            return WithUnit(tenths / 600, QStringLiteral("min"));
+            return ScaledText(tenths / 600, 0, QStringLiteral("min"));
         if (tenths >= 100 && tenths % 10 == 0)
-            return WithUnit(tenths / 10, QStringLiteral("s"));
-        return WithUnit(tenths * 100LL, QStringLiteral("ms"));
+            return ScaledText(tenths / 10, 0, QStringLiteral("s"));
+        return ScaledText(tenths * 100LL, 0, QStringLiteral("ms"));
     };
     c.store = [address](Image& image, const QString& text) -> std::optional<QString> {
         static const QRegularExpression pattern(QStringLiteral("^\\s*([0-9]{1,7})\\s*(ms|s|min)\\s*$"));
@@ -527,7 +461,7 @@ Codec AlarmTimeCodec(int address)
         const long long ms = unit == QLatin1String("min") ? value * 60000 : unit == QLatin1String("s") ? value * 1000 : value;
         if (ms % 100 != 0 || ms / 100 > OptionsField::kMaxAlarmTime)
             return reason;
-        SetRawValue(image, address, 2, 0xFF, static_cast<int>(ms / 100));
+        SetWordAt(image, address, static_cast<int>(ms / 100));
         return std::nullopt;
     };
     return c;
@@ -700,8 +634,8 @@ std::vector<Presented> RadioOptionsShown()
     for (int p = 0; p < items.size(); ++p)
         emergency.emplace_back(EmergencyCode(p), items[p]);
     return {
-        {QStringLiteral("options_time_out_seconds"), ScaledCodec({kTimeOut, 1, 0xFF, 1, 1, 0, QStringLiteral("s"), 1, 255})},
-        {QStringLiteral("options_power_save_delay"), ScaledCodec({kPowerSaveDelay, 1, 0xFF, 1, 5, 0, QStringLiteral("s"), 1, 50})},
+        {QStringLiteral("options_time_out_seconds"), NumberCodec({.address = kTimeOut, .unit = QStringLiteral("s"), .minimum = 1})},
+        {QStringLiteral("options_power_save_delay"), NumberCodec({.address = kPowerSaveDelay, .div = 5, .unit = QStringLiteral("s"), .minimum = 1, .maximum = 50})},
         {QStringLiteral("options_emergency_subtone"), ChoiceCodec(kEmergencyTone, 0xFF, emergency)},
     };
 }
@@ -710,10 +644,10 @@ std::vector<Presented> MacTimersShown()
 {
     using namespace OptionsField;
     return {
-        {QStringLiteral("group_ignore_timer"), ScaledCodec({kMacIgnore, 1, 0xFF, 1, 4, 0, QStringLiteral("s"), 0, 63})},
-        {QStringLiteral("group_hold_timer"), ScaledCodec({kMacHold, 1, 0xFF, 1, 1, 0, QStringLiteral("s"), 0, 255})},
-        {QStringLiteral("group_revote_timer"), ScaledCodec({kMacResetRssi, 1, 0xFF, 1, 1, 0, QStringLiteral("s"), 0, 255})},
-        {QStringLiteral("group_link_establish_time"), ScaledCodec({kRssiLet, 1, 0xFF, 10, 1, 0, QStringLiteral("ms"), 0, 2550})},
+        {QStringLiteral("group_ignore_timer"), NumberCodec({.address = kMacIgnore, .div = 4, .unit = QStringLiteral("s"), .maximum = 63})},
+        {QStringLiteral("group_hold_timer"), NumberCodec({.address = kMacHold, .unit = QStringLiteral("s")})},
+        {QStringLiteral("group_revote_timer"), NumberCodec({.address = kMacResetRssi, .unit = QStringLiteral("s")})},
+        {QStringLiteral("group_link_establish_time"), NumberCodec({.address = kRssiLet, .mul = 10, .unit = QStringLiteral("ms"), .maximum = 2550})},
     };
 }
 
@@ -722,12 +656,12 @@ std::vector<Presented> PageAlarmShown(bool extended)
     using namespace OptionsField;
     return {
         {QStringLiteral("page_channel"), ChannelChoiceCodec(kPageChannel, extended ? 231 : 99, true)},
-        {QStringLiteral("page_transmissions"), ScaledCodec({kPageRepeats, 1, 0xFF, 1, 1, 1, QString(), 1, 10})},
-        {QStringLiteral("alarm_in_transmissions"), ScaledCodec({kAlarmInRepeats, 1, 0xFF, 1, 1, 1, QString(), 1, 10})},
-        {QStringLiteral("alarm_in_lead_delay"), ScaledCodec({kAlarmInLeadDelay, 1, 0xFF, 10, 1, 0, QStringLiteral("ms"), 0, 2550})},
+        {QStringLiteral("page_transmissions"), NumberCodec({.address = kPageRepeats, .offset = 1, .minimum = 1, .maximum = 10})},
+        {QStringLiteral("alarm_in_transmissions"), NumberCodec({.address = kAlarmInRepeats, .offset = 1, .minimum = 1, .maximum = 10})},
+        {QStringLiteral("alarm_in_lead_delay"), NumberCodec({.address = kAlarmInLeadDelay, .mul = 10, .unit = QStringLiteral("ms"), .maximum = 2550})},
         {QStringLiteral("alarm_on_time"), AlarmTimeCodec(kAlarmOn)},
         {QStringLiteral("alarm_off_time"), AlarmTimeCodec(kAlarmOff)},
-        {QStringLiteral("alarm_pulses"), ScaledCodec({kAlarmPulses, 1, 0xFF, 1, 2, 0, QString(), 0, 100})},
+        {QStringLiteral("alarm_pulses"), NumberCodec({.address = kAlarmPulses, .div = 2, .maximum = 100})},
     };
 }
 
@@ -760,14 +694,14 @@ std::vector<Presented> SelcallShown()
         // Leading edge is bit 5, trailing edge bit 6 (mask value 1 and 2).
         {QStringLiteral("selcall_ptt_ani"), ChoiceCodec(kGroups, 0x60, Listed(PttAniItems()))},
         {QStringLiteral("selcall_tone_set"), ChoiceCodec(kToneSet, 0xF0, Listed(ToneSetItems()))},
-        {QStringLiteral("selcall_predictive_tones"), ScaledCodec({kToneCounts, 1, 0xF0, 1, 1, 0, QString(), kMinTones, kMaxTones})},
-        {QStringLiteral("selcall_non_predictive_tones"), ScaledCodec({kToneCounts, 1, 0x0F, 1, 1, 0, QString(), kMinTones, kMaxTones})},
-        {QStringLiteral("selcall_display_tones"), ScaledCodec({kTonesDisplay, 1, 0xFF, 1, 1, 0, QString(), kMinDisplay, kMaxDisplay})},
+        {QStringLiteral("selcall_predictive_tones"), NumberCodec({.address = kToneCounts, .mask = 0xF0, .minimum = kMinTones, .maximum = kMaxTones})},
+        {QStringLiteral("selcall_non_predictive_tones"), NumberCodec({.address = kToneCounts, .mask = 0x0F, .minimum = kMinTones, .maximum = kMaxTones})},
+        {QStringLiteral("selcall_display_tones"), NumberCodec({.address = kTonesDisplay, .minimum = kMinDisplay, .maximum = kMaxDisplay})},
         {QStringLiteral("selcall_tone_period"), ChoiceCodec(kTonePeriod, 0xFF, periods)},
-        {QStringLiteral("selcall_lead_in_delay_time"), ScaledCodec({kLeadInDelay, 1, 0xFF, 10, 1, 0, QStringLiteral("ms"), 0, kMaxLeadInDelay * 10})},
-        {QStringLiteral("selcall_ani_lead_in_delay"), ScaledCodec({kPttLeadIn, 1, 0xFF, 10, 1, 0, QStringLiteral("ms"), 0, kMaxPttLeadIn * 10})},
-        {QStringLiteral("selcall_pause"), ScaledCodec({kPause, 1, 0xFF, 1, 1, 0, QStringLiteral("ms"), 0, kMaxPause})},
-        {QStringLiteral("selcall_alert_duration"), ScaledCodec({kBeepDuration, 1, 0xFF, 1, 1, 0, QStringLiteral("s"), 0, kMaxBeepDuration})},
+        {QStringLiteral("selcall_lead_in_delay_time"), NumberCodec({.address = kLeadInDelay, .mul = 10, .unit = QStringLiteral("ms"), .maximum = kMaxLeadInDelay * 10})},
+        {QStringLiteral("selcall_ani_lead_in_delay"), NumberCodec({.address = kPttLeadIn, .mul = 10, .unit = QStringLiteral("ms"), .maximum = kMaxPttLeadIn * 10})},
+        {QStringLiteral("selcall_pause"), NumberCodec({.address = kPause, .unit = QStringLiteral("ms"), .maximum = kMaxPause})},
+        {QStringLiteral("selcall_alert_duration"), NumberCodec({.address = kBeepDuration, .unit = QStringLiteral("s"), .maximum = kMaxBeepDuration})},
     };
 }
 
@@ -809,7 +743,7 @@ Codec DtmfTonePeriodCodec()
     using namespace HardwareField;
     Codec c;
     c.show = [](const Image& image) -> std::optional<QString> {
-        return WithUnit(ByteAt(image, kDtmfLow) | ((ByteAt(image, kDtmfHigh) & 0x0F) << 8), QStringLiteral("ms"));
+        return ScaledText(ByteAt(image, kDtmfLow) | ((ByteAt(image, kDtmfHigh) & 0x0F) << 8), 0, QStringLiteral("ms"));
     };
     c.store = [](Image& image, const QString& text) -> std::optional<QString> {
         const std::optional<long long> ms = ParseNumber(text, QStringLiteral("ms"));
@@ -825,7 +759,7 @@ Codec DtmfTonePeriodCodec()
 std::vector<Presented> HardwareShown()
 {
     using namespace HardwareField;
-    auto tens = [](int address) { return ScaledCodec({address, 1, 0xFF, 10, 1, 0, QStringLiteral("ms"), 0, 2550}); };
+    auto tens = [](int address) { return NumberCodec({.address = address, .mul = 10, .unit = QStringLiteral("ms"), .maximum = 2550}); };
     // Bit 4 is SQL-1, bit 5 SQL-2, neither SQL-3; both set is not stored.
     return {
         {QStringLiteral("hardware_mute_open_debounce"), tens(kMuteOpenDebounce)},
@@ -850,7 +784,7 @@ Codec EngineeringScrollCodec(const Engineering::Field& f)
     auto text = [f, unit](int value) {
         if (f.shown == Shown::Tenths)
             return QStringLiteral("%1.%2 s").arg(value / 10).arg(value % 10);
-        return WithUnit(value, unit);
+        return ScaledText(value, 0, unit);
     };
     Codec c;
     c.show = [f, text](const Image& image) -> std::optional<QString> {

@@ -23,122 +23,15 @@ namespace {
 
 // ---- codecs of this program's windows ----------------------------------------
 
-int WordAt(const Image& image, int address)
-{
-    return ByteAt(image, address) | (ByteAt(image, address + 1) << 8);
-}
-
-void SetWordAt(Image& image, int address, int value)
-{
-    SetByteAt(image, address, value & 0xFF);
-    SetByteAt(image, address + 1, (value >> 8) & 0xFF);
-}
-
-long long PowerOfTen(int n)
-{
-    long long p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
-// A value the window shows as raw × mul ÷ div, in units of 10^-decimals
-// of unit ("2.5 s" is 25 with one decimal). Bits under zero (outside mask)
-// must be clear to show, and store clears them.
-struct Scale {
-    int address;
-    int bytes = 1; // 2: a word, low byte first
-    int mask = 0xFF;
-    int zero = 0;
-    long long mul = 1;
-    long long div = 1;
-    int decimals = 0;
-    QString unit;
-    long long minimum = 0; // in shown units (with the decimals)
-    long long maximum = 255;
-};
-
-QString ScaledText(long long units, int decimals, const QString& unit)
-{
-    QString text;
-    if (decimals == 0) {
-        text = QString::number(units);
-    } else {
-        const long long p = PowerOfTen(decimals);
-        text = QStringLiteral("%1%2.%3")
-                   .arg(units < 0 ? QStringLiteral("-") : QString())
-                   .arg(std::abs(units) / p)
-                   .arg(std::abs(units) % p, decimals, 10, QLatin1Char('0'));
-    }
-    return unit.isEmpty() ? text : text + QLatin1Char(' ') + unit;
-}
-
-// A decimal number with an optional unit after it, in units of
-// 10^-decimals; none when it is not one or has finer digits than that.
-std::optional<long long> ParseScaled(const QString& text, int decimals, const QString& unit)
-{
-    QString t = text.trimmed();
-    if (!unit.isEmpty() && t.endsWith(unit, Qt::CaseInsensitive))
-        t = t.left(t.size() - unit.size()).trimmed();
-    static const QRegularExpression number(QStringLiteral("^([+-]?)([0-9]{1,10})(?:\\.([0-9]*))?$"));
-    const QRegularExpressionMatch m = number.match(t);
-    if (!m.hasMatch())
-        return std::nullopt;
-    QString fraction = m.captured(3);
-    while (fraction.size() > decimals && fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-    if (fraction.size() > decimals)
-        return std::nullopt;
-    long long units = m.captured(2).toLongLong() * PowerOfTen(decimals) +
-                      (fraction.isEmpty() ? 0 : fraction.toLongLong() * PowerOfTen(decimals - static_cast<int>(fraction.size())));
-    return m.captured(1) == QLatin1String("-") ? -units : units;
-}
-
-Codec ScaleCodec(const Scale& s)
-{
-    const long long step = s.mul / std::gcd(s.mul, s.div);
-    Codec c;
-    c.show = [s](const Image& image) -> std::optional<QString> {
-        const int stored = s.bytes == 2 ? WordAt(image, s.address) : ByteAt(image, s.address);
-        if (stored & s.zero)
-            return std::nullopt;
-        const long long raw = s.bytes == 2 ? stored : MaskedValue(stored, s.mask);
-        if ((raw * s.mul) % s.div != 0)
-            return std::nullopt;
-        const long long units = raw * s.mul / s.div;
-        if (units < s.minimum || units > s.maximum)
-            return std::nullopt;
-        return ScaledText(units, s.decimals, s.unit);
-    };
-    c.store = [s, step](Image& image, const QString& text) -> std::optional<QString> {
-        QString reason = QStringLiteral("must be %1 to %2").arg(ScaledText(s.minimum, s.decimals, s.unit),
-                                                                ScaledText(s.maximum, s.decimals, s.unit));
-        if (step != 1)
-            reason += QStringLiteral(" in steps of %1").arg(ScaledText(step, s.decimals, s.unit));
-        const std::optional<long long> units = ParseScaled(text, s.decimals, s.unit);
-        if (!units || *units < s.minimum || *units > s.maximum || (*units * s.div) % s.mul != 0)
-            return reason;
-        const long long raw = *units * s.div / s.mul;
-        if (s.bytes == 2) {
-            SetWordAt(image, s.address, static_cast<int>(raw));
-        } else {
-            const int byte = WithMasked(ByteAt(image, s.address), s.mask, static_cast<int>(raw));
-            SetByteAt(image, s.address, byte & ~s.zero);
-        }
-        return std::nullopt;
-    };
-    return c;
-}
-
 // A byte in 10 ms units, shown in milliseconds.
 Codec TensOfMs(int address, int maximum = 255)
 {
-    return ScaleCodec({.address = address, .mul = 10, .unit = QStringLiteral("ms"), .maximum = maximum * 10L});
+    return NumberCodec({.address = address, .mul = 10, .unit = QStringLiteral("ms"), .maximum = maximum * 10L});
 }
 
 Codec Whole(int address, int minimum, int maximum, const QString& unit = QString(), int bytes = 1)
 {
-    return ScaleCodec({.address = address, .bytes = bytes, .unit = unit, .minimum = minimum, .maximum = maximum});
+    return NumberCodec({.address = address, .bytes = bytes, .unit = unit, .minimum = minimum, .maximum = maximum});
 }
 
 // Choices over a word (low byte first) under a 16-bit mask.
@@ -378,7 +271,7 @@ std::vector<Presented> TelemetryPresented()
         {QStringLiteral("system_id"), IdentCodec(kSystemId, 3)},
         {QStringLiteral("radio_id"), IdentCodec(kRadioId, 2)},
         {QStringLiteral("base_id"), IdentCodec(kBaseId, 2)},
-        {QStringLiteral("alarm_repeats"), ScaleCodec({.address = kAlarmRepeats, .div = 2, .unit = QString(), .maximum = 127})},
+        {QStringLiteral("alarm_repeats"), NumberCodec({.address = kAlarmRepeats, .div = 2, .unit = QString(), .maximum = 127})},
         {QStringLiteral("alarm_resend_interval"), ChoiceCodec(kResendInterval, 0xFF, Listed(ResendInterval::Texts()))},
         // Grouping 1 is byte 0; more is a mask of the outputs after the first.
         {QStringLiteral("output_grouping"), [] {
@@ -399,12 +292,12 @@ std::vector<Presented> TelemetryPresented()
         {QStringLiteral("group_calls"), ChoiceCodec(kGroupCall, 0x06, Listed(GroupCallBits::Texts()))},
     };
     for (const char* name : {"alarm_on_time", "alarm_off_time"})
-        p.push_back({QLatin1String(name), ScaleCodec({.address = QLatin1String(name) == QLatin1String("alarm_on_time") ? kAlarmOnTime : kAlarmOffTime,
+        p.push_back({QLatin1String(name), NumberCodec({.address = QLatin1String(name) == QLatin1String("alarm_on_time") ? kAlarmOnTime : kAlarmOffTime,
                                                       .bytes = 2, .decimals = 1, .unit = QStringLiteral("s"),
                                                       .minimum = 1, .maximum = 65535})});
     for (int n = 1; n <= kOutputs; ++n)
         p.push_back({QStringLiteral("output%1_reset_time").arg(n),
-                     ScaleCodec({.address = kResetTime + 2 * n, .bytes = 2, .div = 2, .unit = QStringLiteral("s"),
+                     NumberCodec({.address = kResetTime + 2 * n, .bytes = 2, .div = 2, .unit = QStringLiteral("s"),
                                  .maximum = kMaxResetSeconds})});
     std::vector<std::pair<int, QString>> triggers;
     const int triggerMask = TriggerBits::Encode(0, Trigger::ChangeOfState) | TriggerBits::Encode(0, Trigger::FallingBaseReset) |
@@ -430,11 +323,11 @@ std::vector<Presented> RepeaterPresented()
     using namespace RepeaterField;
     // The input's and the output's interval and carrier length share their
     // bytes: the output's names are dropped as already owned.
-    const Scale tenths{.address = 0, .decimals = 1, .unit = QStringLiteral("s"), .maximum = kMaxTenths};
+    const NumberRule tenths{.address = 0, .decimals = 1, .unit = QStringLiteral("s"), .maximum = kMaxTenths};
     auto tenthsAt = [tenths](int address) {
-        Scale s = tenths;
+        NumberRule s = tenths;
         s.address = address;
-        return ScaleCodec(s);
+        return NumberCodec(s);
     };
     std::vector<Presented> p = {
         {QStringLiteral("repeater_input"), ChoiceCodec(kMode, kInputBit, {{1, QStringLiteral("Repeater Input")},
@@ -460,7 +353,7 @@ std::vector<Presented> DataPresented()
         {QStringLiteral("watchdog"), Whole(kWatchdog, 0, 3600, QStringLiteral("s"), 2)},
         {QStringLiteral("alarm_pulse_length"), Whole(kAlarmPulse, 0, 30000, QStringLiteral("s"), 2)},
         {QStringLiteral("extra_delay_time"),
-         ScaleCodec({.address = kExtraDelay, .mask = 0x7F, .unit = QStringLiteral("ms"), .maximum = 127})},
+         NumberCodec({.address = kExtraDelay, .mask = 0x7F, .unit = QStringLiteral("ms"), .maximum = 127})},
         {QStringLiteral("modem_type"),
          ChoiceCodec(kModemFlags, ModemFlags::kBasicByte | ModemFlags::kAsync,
                      {{1, QStringLiteral("Basic Byte Transparent")}, {2, QStringLiteral("Asynchronous Bit-transparent")},
@@ -468,12 +361,12 @@ std::vector<Presented> DataPresented()
         {QStringLiteral("dmute"), Whole(kDmute, 0, 300, QString(), 2)},
         {QStringLiteral("ack_delay"), Whole(kAckDelay, 0, 255, QStringLiteral("ms"))},
         {QStringLiteral("persistence"),
-         ScaleCodec({.address = kPersistence, .bytes = 2, .div = 100, .unit = QStringLiteral("s"), .minimum = 1, .maximum = 300})},
+         NumberCodec({.address = kPersistence, .bytes = 2, .div = 100, .unit = QStringLiteral("s"), .minimum = 1, .maximum = 300})},
         {QStringLiteral("link_establish_time"), Whole(kLinkEstablish, 0, 255, QStringLiteral("ms"))},
         {QStringLiteral("retry_number"), Whole(kRetryNumber, 0, 255)},
         {QStringLiteral("retry_delay"), TensOfMs(kRetryDelay)},
         {QStringLiteral("time_out"),
-         ScaleCodec({.address = kTimeOut, .mask = 0xFE, .zero = 0x01, .unit = QStringLiteral("s"), .maximum = 127})},
+         NumberCodec({.address = kTimeOut, .mask = 0xFE, .zero = 0x01, .unit = QStringLiteral("s"), .maximum = 127})},
         {QStringLiteral("raw_bytes_mode"),
          ChoiceCodec(RawBytesRecord::kAddress, RawBytesMode::kModeMask,
                      {{RawBytesMode::kOff, QStringLiteral("Off")},
@@ -507,7 +400,7 @@ std::vector<Presented> DataPresented()
         p.push_back({port + QStringLiteral("xoff_margin"), Whole(base + kPortXoffMargin, 0, 255)});
         p.push_back({port + QStringLiteral("xon_margin"), Whole(base + kPortXonMargin, 0, 255)});
         p.push_back({port + QStringLiteral("xoff_timeout"),
-                     ScaleCodec({.address = base + kPortXoffTimeout, .mul = 50, .unit = QStringLiteral("ms"), .maximum = 12750})});
+                     NumberCodec({.address = base + kPortXoffTimeout, .mul = 50, .unit = QStringLiteral("ms"), .maximum = 12750})});
     }
     return p;
 }
@@ -522,12 +415,12 @@ std::vector<Presented> DataTelemetryPresented()
         p.push_back({input + QStringLiteral("remote_output"), ChoiceCodec(kRemoteAction + n, 0x07, Numbers(1, 8, 0))});
         p.push_back({input + QStringLiteral("action"), ChoiceCodec(kRemoteAction + n, 0x18, Listed(RemoteAction::Texts()))});
         p.push_back({input + QStringLiteral("resend_time"),
-                     ScaleCodec({.address = kResendTime + 2 * n, .bytes = 2, .div = 100, .unit = QStringLiteral("s"),
+                     NumberCodec({.address = kResendTime + 2 * n, .bytes = 2, .div = 100, .unit = QStringLiteral("s"),
                                  .maximum = kMaxResendSeconds})});
     }
     for (int n = 1; n <= kOutputs; ++n)
         p.push_back({QStringLiteral("output%1_reset_time").arg(n),
-                     ScaleCodec({.address = kResetTime + 2 * n, .bytes = 2, .div = 2, .unit = QStringLiteral("s"),
+                     NumberCodec({.address = kResetTime + 2 * n, .bytes = 2, .div = 2, .unit = QStringLiteral("s"),
                                  .maximum = TelemetryField::kMaxResetSeconds})});
     return p;
 }
@@ -554,7 +447,7 @@ std::vector<Presented> EngineeringPresented()
         const QString name = QLatin1String(f.name);
         switch (f.kind) {
         case Engineering::Kind::Scroll:
-            p.push_back({name, ScaleCodec({.address = f.address,
+            p.push_back({name, NumberCodec({.address = f.address,
                                            .mul = f.shownFactor,
                                            .div = f.storeFactor,
                                            .decimals = f.shown == Shown::Tenths ? 1 : 0,
@@ -569,7 +462,7 @@ std::vector<Presented> EngineeringPresented()
             break;
         case Engineering::Kind::Word:
             // w x 0.0125 MHz, in ten-thousandths of a MHz.
-            p.push_back({name, ScaleCodec({.address = f.address, .bytes = 2, .mul = 125, .decimals = 4,
+            p.push_back({name, NumberCodec({.address = f.address, .bytes = 2, .mul = 125, .decimals = 4,
                                            .unit = QStringLiteral("MHz"), .maximum = 65535LL * 125})});
             break;
         }
