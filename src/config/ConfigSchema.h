@@ -113,7 +113,7 @@ struct NumberRule {
     long long div = 1;
     long long offset = 0;
     int decimals = 0;
-    QString unit; // "" for a plain number
+    QString unit = {}; // "" for a plain number
     long long minimum = 0;
     long long maximum = 255;
 };
