@@ -371,9 +371,10 @@ TEST(PmrText, AKindThatChangesStartsTheRecordAfresh)
     const Image normal{0, 0, static_cast<uint8_t>(code & 0xFF), static_cast<uint8_t>(code >> 8), 0, 0, 0,
                        static_cast<uint8_t>(flag ? ChFlagB::kRxFreqFlag : 0)};
     EXPECT_EQ(Image(image.begin() + 1247 + 32, image.begin() + 1255 + 32), normal);
-    for (size_t a = 0; a < image.size(); ++a)
+    for (size_t a = 0; a < image.size(); ++a) {
         if (a < 1247 || (a >= 1255 && a < 1247 + 32) || a >= 1255 + 32)
             ASSERT_EQ(image[a], base[a]) << a;
+    }
 }
 
 // "unused" takes a channel out of use as Delete does: its record cleared,
