@@ -372,8 +372,8 @@ TEST(PmrText, AKindThatChangesStartsTheRecordAfresh)
                        static_cast<uint8_t>(flag ? ChFlagB::kRxFreqFlag : 0)};
     EXPECT_EQ(Image(image.begin() + 1247 + 32, image.begin() + 1255 + 32), normal);
     for (size_t a = 0; a < image.size(); ++a) {
-        if (a < 1247 || (a >= 1255 && a < 1247 + 32) || a >= 1255 + 32)
-            ASSERT_EQ(image[a], base[a]) << a;
+        const bool inChangedRecord = (a >= 1247 && a < 1255) || (a >= 1247 + 32 && a < 1255 + 32);
+        ASSERT_TRUE(inChangedRecord || image[a] == base[a]) << a;
     }
 }
 
