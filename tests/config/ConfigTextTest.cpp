@@ -153,6 +153,55 @@ TEST_P(EachKind, SettingsOwnDisjointBits)
                 own(l.key + QString::number(n) + QLatin1Char('.') + s.key, s.bits);
 }
 
+// An image with every setting the windows show set to an unusual value:
+// each setting takes what it shows on random images, over the factory
+// image, and names and tags take a few of the characters the radio
+// shows. It comes back byte for byte, and nearly every setting shows (a
+// page channel set to a CB channel shows nothing once the CB channels
+// are off again).
+TEST_P(EachKind, UnusualValuesOfEverySettingComeBack)
+{
+    std::mt19937 random(2024);
+    const Schema schema = SchemaFor(KindOfCase(GetParam()));
+    Image image = FactoryImage(GetParam());
+    std::vector<Setting> all;
+    for (const Group& g : schema.groups)
+        all.insert(all.end(), g.settings.begin(), g.settings.end());
+    for (const RecordList& l : schema.lists)
+        for (int n : l.listed(image)) {
+            const std::vector<Setting> s = l.settings(image, n);
+            all.insert(all.end(), s.begin(), s.end());
+        }
+    for (int trial = 0; trial < 80; ++trial) {
+        const Image other = RandomImage(GetParam(), random);
+        for (const Setting& s : all)
+            if (const std::optional<QString> text = s.codec.show(other)) {
+                Image next = image;
+                if (!s.codec.store(next, *text))
+                    image = next;
+            }
+    }
+    // Texts random bytes hardly ever make (names and tags of many
+    // characters).
+    for (const Setting& s : all)
+        for (const char* text : {"Z9 +-*.W", "Q-7", "AB"})
+            if (!s.codec.show(image)) {
+                Image next = image;
+                if (!s.codec.store(next, QString::fromLatin1(text)) && s.codec.show(next))
+                    image = next;
+            }
+    int shown = 0;
+    QStringList unshown;
+    for (const Setting& s : all) {
+        shown += s.codec.show(image) ? 1 : 0;
+        if (!s.codec.show(image))
+            unshown << s.key;
+    }
+    EXPECT_GE(shown * 100, static_cast<int>(all.size()) * 99) << shown << " of " << all.size() << ": " << unshown.join(' ').toStdString();
+    EXPECT_NE(image, FactoryImage(GetParam()));
+    EXPECT_EQ(RoundTrip(GetParam(), image), image);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, EachKind, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
