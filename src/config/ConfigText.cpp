@@ -279,6 +279,8 @@ struct Entry {
 // A map's keys in text order, each checked to be a plain key given once.
 std::vector<Entry> Entries(const YAML::Node& map, const QString& where)
 {
+    if (map.IsNull() && !where.isEmpty())
+        return {}; // a window named with nothing under it
     if (!map.IsMap())
         Refuse(map, where, QStringLiteral("must be a map of settings"));
     std::vector<Entry> out;
@@ -321,7 +323,7 @@ void StoreSettings(const std::vector<Entry>& entries, const std::vector<Setting>
             if (s.key == key)
                 setting = &s;
         if (!setting)
-            Refuse(node, name, QStringLiteral("is not a setting of this window"));
+            Refuse(keyNode, name, QStringLiteral("is not a setting of this window"));
         if (const std::optional<QString> why = setting->codec.store(image, Scalar(node, name, keyNode)))
             Refuse(node, name, *why);
     }
@@ -332,8 +334,9 @@ void StoreRaw(const YAML::Node& raw, Image& image)
     static const QRegularExpression token(QStringLiteral("^([0-9A-Fa-f]{2})(?:\\*([0-9]{1,5}))?$"));
     for (const auto& [key, keyNode, node] : Entries(raw, QStringLiteral("raw"))) {
         const QString name = QStringLiteral("raw.") + key;
-        bool ok = false;
-        const int address = key.toInt(&ok, 0);
+        static const QRegularExpression hex(QStringLiteral("^0[xX][0-9A-Fa-f]{1,4}$"));
+        bool ok = hex.match(key).hasMatch();
+        const int address = ok ? key.mid(2).toInt(&ok, 16) : -1;
         if (!ok || address < 0 || address >= static_cast<int>(image.size()))
             Refuse(node, name, QStringLiteral("is not an address of this image (0x0000 to 0x%1)").arg(image.size() - 1, 4, 16, QLatin1Char('0')));
         int a = address;

@@ -241,6 +241,9 @@ TEST(ConfigImport, RefusalsNameTheLineAndTheSetting)
          "group_channel_timers.group_hold_timer", "must be a single value"},
         {"format: 1\nprogram: ql4100p\ngroup_channel_timers: 5\n", 3, "group_channel_timers", "must be a map of settings"},
         {"format: 1\nprogram: ql4100p\nraw:\n  0x0800: 00\n", 4, "raw.0x0800", "is not an address of this image"},
+        {"format: 1\nprogram: ql4100p\nraw:\n  020: 00\n", 4, "raw.020", "is not an address of this image"},
+        {"format: 1\nprogram: ql4100p\ngroup_channel_timers:\n  frob:\n  group_hold_timer: 5 s\n", 4,
+         "group_channel_timers.frob", "is not a setting of this window"},
         {"format: 1\nprogram: ql4100p\nraw:\n  0x07ff: 00 01\n", 4, "raw.0x07ff", "runs past the end of the image"},
         {"format: 1\nprogram: ql4100p\nraw:\n  0x0010: 0g\n", 4, "raw.0x0010", "\"0g\" is not a hexadecimal byte"},
         {"format: 1\nprogram: ql4100\nchannels:\n  - channel: 101\n", 4, "channels.channel", "must be a channel from 1 to 100"},
@@ -270,12 +273,13 @@ TEST(ConfigImport, RefusalTextReadsLineSettingReason)
 }
 
 // With a base only what the text names changes; the header may be left
-// out, and a layout or program other than the base's is refused.
+// out (and a window may be empty), and a layout or program other than the
+// base's is refused.
 TEST(ConfigImport, ABaseKeepsWhatTheTextLeavesOut)
 {
     std::mt19937 random(5);
     const Image base = RandomImage(kCases[4], random);
-    auto result = Import("format: 1\ngroup_channel_timers:\n  group_hold_timer: 9\n", base, Factory);
+    auto result = Import("format: 1\nradio_options:\ngroup_channel_timers:\n  group_hold_timer: 9\n", base, Factory);
     ASSERT_TRUE(std::holds_alternative<Imported>(result)) << std::get<Refusal>(result).Text().toStdString();
     Image expected = base;
     expected[82] = 9;
