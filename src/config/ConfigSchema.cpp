@@ -3,7 +3,9 @@
 #include "radio/Radiotype.h"
 #include "service/Calibration.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <numeric>
 #include <bit>
@@ -322,6 +324,7 @@ Group GroupFromTable(const QString& window, const QString& page, const FieldTabl
         s.bits = field.bits;
         s.codec = BitsCodec(field.bits);
         s.plain = true;
+        s.control = field.control;
         for (const Presented& p : presented)
             if (p.field == field.name) {
                 s.codec = p.codec;
@@ -451,6 +454,7 @@ Group AlignmentGroup(Deliverable program)
         Setting s;
         s.key = AlignmentKey(control.edit);
         s.bits = {{control.address, 0xFF}};
+        s.control = control.edit;
         s.codec.show = [control](const Image& image) -> std::optional<QString> {
             const int value = Calibration::ValueOf(control.address, ByteAt(image, control.address));
             if (value < control.minimum || value > control.maximum)
@@ -469,6 +473,118 @@ Group AlignmentGroup(Deliverable program)
     return group;
 }
 
+QString PageKey(const QString& title)
+{
+    QString key;
+    for (QChar c : title.toLower()) {
+        if (c.isLetterOrNumber())
+            key += c;
+        else if (!key.isEmpty() && !key.endsWith(QLatin1Char('_')))
+            key += QLatin1Char('_');
+    }
+    while (key.endsWith(QLatin1Char('_')))
+        key.chop(1);
+    return key;
+}
+
+FormPages PagesOfForm(const QString& form)
+{
+    QFile file(form);
+    FormPages pages;
+    if (!file.open(QIODevice::ReadOnly))
+        return pages;
+    // Each widget's tab page (an index into titles), and the titles as they
+    // are read: a page's title comes after its own start.
+    struct Open {
+        QString widgetClass;
+        int page;    // the tab page this widget lies on, -1 for none
+        bool isPage; // the widget is itself a tab page
+    };
+    std::vector<Open> widgets;
+    std::vector<QString> titles;
+    std::vector<std::pair<QString, int>> placed;
+    QXmlStreamReader xml(&file);
+    bool inTitle = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("widget")) {
+            const QString widgetClass = xml.attributes().value(QLatin1String("class")).toString();
+            const bool parentIsTabs = !widgets.empty() && (widgets.back().widgetClass == QLatin1String("QTabWidget") ||
+                                                           widgets.back().widgetClass == QLatin1String("QStackedWidget"));
+            int page = widgets.empty() ? -1 : widgets.back().page;
+            if (parentIsTabs) {
+                titles.push_back(xml.attributes().value(QLatin1String("name")).toString());
+                page = static_cast<int>(titles.size()) - 1;
+            }
+            widgets.push_back({widgetClass, page, parentIsTabs});
+            if (page >= 0)
+                placed.emplace_back(xml.attributes().value(QLatin1String("name")).toString(), page);
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("widget")) {
+            if (!widgets.empty())
+                widgets.pop_back();
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("attribute")) {
+            inTitle = !widgets.empty() && widgets.back().isPage && xml.attributes().value(QLatin1String("name")) == QLatin1String("title");
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("attribute")) {
+            inTitle = false;
+        } else if (inTitle && xml.isStartElement() && xml.name() == QLatin1String("string")) {
+            titles[static_cast<size_t>(widgets.back().page)] = xml.readElementText();
+        }
+    }
+    for (const QString& title : titles)
+        pages.order << PageKey(title);
+    for (const auto& [name, page] : placed)
+        pages.pageOf[name] = pages.order[page];
+    return pages;
+}
+
+namespace {
+// The forms of the windows with pages.
+QString FormOf(const QString& window)
+{
+    static const std::map<QString, QString> forms = {
+        {QStringLiteral("telemetry"), QStringLiteral(":/windows/telemetry/Tele_edit.ui")},
+        {QStringLiteral("repeater"), QStringLiteral(":/windows/telemetry/Repeater.ui")},
+        {QStringLiteral("data"), QStringLiteral(":/windows/telemetry/Data_edit.ui")},
+        {QStringLiteral("cb_options"), QStringLiteral(":/windows/pmr/Cb_opts.ui")},
+        {QStringLiteral("hardware"), QStringLiteral(":/windows/service/Adv_edit.ui")},
+        {QStringLiteral("engineering"), QStringLiteral(":/windows/service/Eng_edit.ui")},
+        {QStringLiteral("alignment"), QStringLiteral(":/windows/service/Tune_radio.ui")},
+    };
+    const auto it = forms.find(window);
+    return it == forms.end() ? QString() : it->second;
+}
+
+// A window's settings under the pages their controls lie on, in tab
+// order; the others stay directly under the window.
+std::vector<Group> OnPages(const Group& group)
+{
+    const QString form = FormOf(group.window);
+    if (form.isEmpty() || !group.page.isEmpty())
+        return {group};
+    static std::map<QString, FormPages> cache;
+    auto cached = cache.find(form);
+    if (cached == cache.end())
+        cached = cache.emplace(form, PagesOfForm(form)).first;
+    const FormPages& pages = cached->second;
+    std::vector<Group> out{Group{group.window, QString(), {}}};
+    for (const QString& page : pages.order)
+        out.push_back(Group{group.window, page, {}});
+    for (const Setting& s : group.settings) {
+        auto page = pages.pageOf.find(s.control);
+        if (page == pages.pageOf.end()) {
+            // ql4100 names its radio type boxes chkRadioTypeBitN when it
+            // makes the window; the form has chkRadioTypeN.
+            static const QRegularExpression bit(QStringLiteral("Bit([0-9])$"));
+            page = pages.pageOf.find(QString(s.control).replace(bit, QStringLiteral("\\1")));
+        }
+        const QString key = page == pages.pageOf.end() ? QString() : page->second;
+        std::find_if(out.begin(), out.end(), [&](const Group& g) { return g.page == key; })->settings.push_back(s);
+    }
+    std::erase_if(out, [](const Group& g) { return g.settings.empty(); });
+    return out;
+}
+} // namespace
+
 // Windows share bits (the engineering window sets some the editors set
 // too): the first window in the schema's order keeps them, and a later
 // setting left with none of its own is not listed again.
@@ -481,6 +597,11 @@ Schema SchemaFor(const Kind& kind)
         owned[static_cast<size_t>(b.address)] |= b.mask;
     for (Group& g : schema.groups)
         g.settings = WithoutOwned(g.settings, owned);
+    std::vector<Group> paged;
+    for (const Group& g : schema.groups)
+        for (Group& page : OnPages(g))
+            paged.push_back(std::move(page));
+    schema.groups = std::move(paged);
     // Records own their own bits, apart from the windows' bits.
     for (RecordList& l : schema.lists) {
         auto settings = l.settings;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -35,6 +36,7 @@ struct Setting {
     std::vector<FieldBits> bits;
     Codec codec;
     bool plain = false; // the codec is BitsCodec(bits)
+    QString control;    // the window's control that edits it, if known
 };
 
 // The settings of one window, or of one page of a window.
@@ -143,6 +145,17 @@ struct Presented {
 };
 Group GroupFromTable(const QString& window, const QString& page, const FieldTable& table,
                      const std::vector<Presented>& presented = {}, const QString& prefix = QString());
+
+// The pages of a window's form (":/windows/<folder>/<Name>.ui") in tab
+// order, each tab's title as a key ("Port 0" is port_0), and the page
+// that holds each control; controls outside a tab are not listed.
+struct FormPages {
+    QStringList order;
+    std::map<QString, QString> pageOf;
+};
+FormPages PagesOfForm(const QString& form);
+// "Squelch and S-Meter" is squelch_and_s_meter.
+QString PageKey(const QString& title);
 
 // Parses a whole decimal number, with an optional unit after it.
 std::optional<long long> ParseNumber(const QString& text, const QString& unit);

@@ -311,8 +311,13 @@ const YAML::Node* Find(const std::vector<Entry>& entries, const QString& key)
     return entry ? &entry->node : nullptr;
 }
 
+// The pages of a window, each with its settings' keys: to point a setting
+// given directly under the window to its page.
+using PageKeys = std::map<QString, std::set<QString>>;
+
 void StoreSettings(const std::vector<Entry>& entries, const std::vector<Setting>& settings,
-                   const QString& where, Image& image, const std::set<QString>& skip = {})
+                   const QString& where, Image& image, const std::set<QString>& skip = {},
+                   const PageKeys& pages = {})
 {
     for (const auto& [key, keyNode, node] : entries) {
         if (skip.count(key))
@@ -322,8 +327,14 @@ void StoreSettings(const std::vector<Entry>& entries, const std::vector<Setting>
         for (const Setting& s : settings)
             if (s.key == key)
                 setting = &s;
-        if (!setting)
-            Refuse(keyNode, name, QStringLiteral("is not a setting of this window"));
+        if (!setting) {
+            for (const auto& [page, keys] : pages)
+                if (keys.count(key))
+                    Refuse(keyNode, name, QStringLiteral("is a setting of the page %1.%2").arg(where, page));
+            Refuse(keyNode, name, where.contains(QLatin1Char('.')) && !where.contains(QLatin1Char('['))
+                                      ? QStringLiteral("is not a setting of this page")
+                                      : QStringLiteral("is not a setting of this window"));
+        }
         if (const std::optional<QString> why = setting->codec.store(image, Scalar(node, name, keyNode)))
             Refuse(node, name, *why);
     }
@@ -481,14 +492,18 @@ std::variant<Imported, Refusal> Import(const QByteArray& text, const std::option
             const std::vector<Entry> entries = Entries(*node, first.window);
             std::vector<Setting> direct;
             std::set<QString> pages;
+            PageKeys pageKeys;
             for (const Group& g : schema.groups)
                 if (g.window == first.window) {
-                    if (g.page.isEmpty())
+                    if (g.page.isEmpty()) {
                         direct.insert(direct.end(), g.settings.begin(), g.settings.end());
-                    else
+                    } else {
                         pages.insert(g.page);
+                        for (const Setting& s : g.settings)
+                            pageKeys[g.page].insert(s.key);
+                    }
                 }
-            StoreSettings(entries, direct, first.window, image, pages);
+            StoreSettings(entries, direct, first.window, image, pages, pageKeys);
             for (const Group& g : schema.groups)
                 if (g.window == first.window && !g.page.isEmpty())
                     if (const YAML::Node* page = Find(entries, g.page)) {

@@ -54,7 +54,7 @@ Codec Unshown(Codec codec)
 
 Setting Owned(const QString& key, std::vector<FieldBits> bits, Codec codec)
 {
-    return Setting{key, std::move(bits), std::move(codec), false};
+    return Setting{key, std::move(bits), std::move(codec), false, {}};
 }
 
 // ---- channels ----------------------------------------------------------------

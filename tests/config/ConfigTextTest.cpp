@@ -357,20 +357,21 @@ TEST(ConfigAlignment, BoxesShowTheirBytesAndKeepToTheirRanges)
         image[23] = 0xF3; // -13
         image[6] = 200;
         const QString text = QString::fromUtf8(Export(c.program, image));
-        EXPECT_TRUE(text.contains("\nalignment:\n  sql_open_1: ")) << text.toStdString();
-        EXPECT_TRUE(text.contains("\n  modulation: 200\n"));
-        EXPECT_TRUE(text.contains("\n  rx_ref_offset: -13\n"));
-        EXPECT_TRUE(text.contains("\n  cal_625: "));
-        EXPECT_TRUE(text.contains("\n  tune_520_4: "));
+        // The window's pages, as its tabs are.
+        EXPECT_TRUE(text.contains("\nalignment:\n  transmitter:\n    modulation: 200\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains("\n  receiver:\n    rx_ref_offset: -13\n"));
+        EXPECT_TRUE(text.contains("\n    cal_625: "));
+        EXPECT_TRUE(text.contains("\n    tune_520_4: "));
+        EXPECT_TRUE(text.contains("\n  squelch_and_s_meter:\n    sql_open_1: "));
 
         const QByteArray head = c.program == Deliverable::Pmr ? "format: 1\nprogram: ql4100p\n" : "format: 1\nprogram: ql4100\n";
-        auto result = Import(head + "alignment:\n  rx_ref_offset: -15\n  tx_power_450: 7\n", image, Factory);
+        auto result = Import(head + "alignment:\n  receiver:\n    rx_ref_offset: -15\n  transmitter:\n    tx_power_450: 7\n", image, Factory);
         ASSERT_TRUE(std::holds_alternative<Imported>(result)) << std::get<Refusal>(result).Text().toStdString();
         EXPECT_EQ(std::get<Imported>(result).image[23], 0xF1);
         EXPECT_EQ(std::get<Imported>(result).image[15], 7);
-        result = Import(head + "alignment:\n  rx_ref_offset: 16\n", image, Factory);
+        result = Import(head + "alignment:\n  receiver:\n    rx_ref_offset: 16\n", image, Factory);
         ASSERT_TRUE(std::holds_alternative<Refusal>(result));
-        EXPECT_EQ(std::get<Refusal>(result).Text(), QStringLiteral("line 4: alignment.rx_ref_offset: must be -15 to 15"));
+        EXPECT_EQ(std::get<Refusal>(result).Text(), QStringLiteral("line 5: alignment.receiver.rx_ref_offset: must be -15 to 15"));
 
         // An offset the box cannot show stays a raw byte.
         image[23] = 0x40;
@@ -392,7 +393,7 @@ TEST(ConfigNames, TheDocumentedNamesAreThePrograms)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString documented = QString::fromUtf8(file.readAll());
     const QString made = NamesReference(Factory);
-    EXPECT_TRUE(made.contains(QStringLiteral("\n### `alignment`\n")));
+    EXPECT_TRUE(made.contains(QStringLiteral("\n### `alignment.transmitter`\n")));
     EXPECT_TRUE(made.contains(QStringLiteral("\n### `channels` (each item, here channel ")));
     EXPECT_EQ(documented.toStdString(), made.toStdString()) << "run build/src/config/ql41-config-names > docs/config-names.md";
 }

@@ -191,11 +191,18 @@ TEST(TelemetryText, StoreRefusesWhatTheWindowRefuses)
 // The refusal an import gives names the line and the setting.
 TEST(TelemetryText, ImportNamesTheRefusedSetting)
 {
-    const QByteArray text = "format: 1\nprogram: ql4100\nradio_type: repeater\nrepeater:\n  time_out_seconds: 300 s\n";
-    const auto result = Import(text, std::nullopt, [](const Kind&, QString*) { return std::optional<Image>(ReadFactory()); });
+    const auto factory = [](const Kind&, QString*) { return std::optional<Image>(ReadFactory()); };
+    const QByteArray text = "format: 1\nprogram: ql4100\nradio_type: repeater\nrepeater:\n  repeater_output_setup:\n    time_out_seconds: 300 s\n";
+    auto result = Import(text, std::nullopt, factory);
     const Refusal* r = std::get_if<Refusal>(&result);
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->Text().toStdString(), "line 5: repeater.time_out_seconds: must be 1 s to 255 s");
+    EXPECT_EQ(r->Text().toStdString(), "line 6: repeater.repeater_output_setup.time_out_seconds: must be 1 s to 255 s");
+
+    // A setting of a page given directly under its window is pointed there.
+    result = Import("format: 1\nprogram: ql4100\nradio_type: repeater\nrepeater:\n  time_out_seconds: 30 s\n", std::nullopt, factory);
+    r = std::get_if<Refusal>(&result);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Text().toStdString(), "line 5: repeater.time_out_seconds: is a setting of the page repeater.repeater_output_setup");
 }
 
 TEST(TelemetryText, FactoryImageExportsTheWindowsTexts)
