@@ -2,6 +2,7 @@
 
 #include "radio/Radiotype.h"
 #include "service/Calibration.h"
+#include "service/EngineeringFields.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -417,6 +418,74 @@ std::vector<Setting> WithoutOwned(const std::vector<Setting>& settings, std::vec
         kept.push_back(std::move(k));
     }
     return kept;
+}
+
+namespace {
+// An engineering scroll bar: the byte is position x store factor, and the
+// label reads position x shown factor in its unit ("2.5 s", "40 ms").
+Codec EngineeringScrollCodec(const Engineering::Field& f)
+{
+    using Engineering::Shown;
+    const QString unit = f.shown == Shown::MilliSeconds ? QStringLiteral("ms") : QStringLiteral("s");
+    auto text = [f, unit](int value) {
+        if (f.shown == Shown::Tenths)
+            return QStringLiteral("%1.%2 s").arg(value / 10).arg(value % 10);
+        return ScaledText(value, 0, unit);
+    };
+    Codec c;
+    c.show = [f, text](const Image& image) -> std::optional<QString> {
+        const int stored = ByteAt(image, f.address);
+        if (stored % f.storeFactor != 0 || stored / f.storeFactor > f.maximum)
+            return std::nullopt;
+        return text(stored / f.storeFactor * f.shownFactor);
+    };
+    c.store = [f, text, unit](Image& image, const QString& input) -> std::optional<QString> {
+        static const QRegularExpression pattern(QStringLiteral("^\\s*([0-9]{1,6})(?:\\.([0-9]))?\\s*(ms|s)?\\s*$"));
+        const QString reason = QStringLiteral("must be %1 to %2%3")
+                                   .arg(text(0), text(f.maximum * f.shownFactor))
+                                   .arg(f.shownFactor > 1 ? QStringLiteral(" in steps of ") + text(f.shownFactor) : QString());
+        const QRegularExpressionMatch m = pattern.match(input);
+        if (!m.hasMatch() || (!m.captured(3).isEmpty() && m.captured(3) != unit))
+            return reason;
+        int value = m.captured(1).toInt();
+        if (f.shown == Shown::Tenths)
+            value = value * 10 + (m.captured(2).isEmpty() ? 0 : m.captured(2).toInt());
+        else if (!m.captured(2).isEmpty())
+            return reason;
+        if (value % f.shownFactor != 0 || value / f.shownFactor > f.maximum)
+            return reason;
+        SetByteAt(image, f.address, value / f.shownFactor * f.storeFactor);
+        return std::nullopt;
+    };
+    return c;
+}
+
+} // namespace
+
+std::vector<Presented> EngineeringPresented(Deliverable program)
+{
+    using namespace Engineering;
+    std::vector<Presented> p;
+    for (const Field& f : Fields(program)) {
+        const QString name = QLatin1String(f.name);
+        switch (f.kind) {
+        case Engineering::Kind::Scroll:
+            p.push_back({name, EngineeringScrollCodec(f)});
+            break;
+        case Engineering::Kind::Bit:
+            // As the box shows it: checked when the bit is clear for an
+            // inverted box.
+            if (f.inverted)
+                p.push_back({name, FlagCodec(f.address, f.mask, true)});
+            break;
+        case Engineering::Kind::Word:
+            // w x 0.0125 MHz, in ten-thousandths of a MHz.
+            p.push_back({name, NumberCodec({.address = f.address, .bytes = 2, .mul = 125, .decimals = 4,
+                                           .unit = QStringLiteral("MHz"), .maximum = 65535LL * 125})});
+            break;
+        }
+    }
+    return p;
 }
 
 // "txtTxLowPower450" is tx_low_power_450, "txt625Cal" cal_625, "edtMod"

@@ -157,6 +157,11 @@ FormPages PagesOfForm(const QString& form);
 // "Squelch and S-Meter" is squelch_and_s_meter.
 QString PageKey(const QString& title);
 
+// The engineering window's fields as it shows them: each scroll bar as its
+// label reads (only positions the bar can take), an inverted box as its
+// check, the IF offset in MHz.
+std::vector<Presented> EngineeringPresented(Deliverable program);
+
 // Parses a whole decimal number, with an optional unit after it.
 std::optional<long long> ParseNumber(const QString& text, const QString& unit);
 // A number in units of 10^-decimals as text ("2.5 s"), and back: none for

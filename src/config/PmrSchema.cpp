@@ -775,54 +775,6 @@ std::vector<Presented> HardwareShown()
     };
 }
 
-// An engineering scroll bar: the byte is position x store factor, and the
-// label reads position x shown factor in its unit ("2.5 s", "40 ms").
-Codec EngineeringScrollCodec(const Engineering::Field& f)
-{
-    using Engineering::Shown;
-    const QString unit = f.shown == Shown::MilliSeconds ? QStringLiteral("ms") : QStringLiteral("s");
-    auto text = [f, unit](int value) {
-        if (f.shown == Shown::Tenths)
-            return QStringLiteral("%1.%2 s").arg(value / 10).arg(value % 10);
-        return ScaledText(value, 0, unit);
-    };
-    Codec c;
-    c.show = [f, text](const Image& image) -> std::optional<QString> {
-        const int stored = ByteAt(image, f.address);
-        if (stored % f.storeFactor != 0 || stored / f.storeFactor > f.maximum)
-            return std::nullopt;
-        return text(stored / f.storeFactor * f.shownFactor);
-    };
-    c.store = [f, text, unit](Image& image, const QString& input) -> std::optional<QString> {
-        static const QRegularExpression pattern(QStringLiteral("^\\s*([0-9]{1,6})(?:\\.([0-9]))?\\s*(ms|s)?\\s*$"));
-        const QString reason = QStringLiteral("must be %1 to %2%3")
-                                   .arg(text(0), text(f.maximum * f.shownFactor))
-                                   .arg(f.shownFactor > 1 ? QStringLiteral(" in steps of ") + text(f.shownFactor) : QString());
-        const QRegularExpressionMatch m = pattern.match(input);
-        if (!m.hasMatch() || (!m.captured(3).isEmpty() && m.captured(3) != unit))
-            return reason;
-        int value = m.captured(1).toInt();
-        if (f.shown == Shown::Tenths)
-            value = value * 10 + (m.captured(2).isEmpty() ? 0 : m.captured(2).toInt());
-        else if (!m.captured(2).isEmpty())
-            return reason;
-        if (value % f.shownFactor != 0 || value / f.shownFactor > f.maximum)
-            return reason;
-        SetByteAt(image, f.address, value / f.shownFactor * f.storeFactor);
-        return std::nullopt;
-    };
-    return c;
-}
-
-std::vector<Presented> EngineeringShown()
-{
-    std::vector<Presented> shown;
-    for (const Engineering::Field& f : Engineering::Fields(Deliverable::Pmr))
-        if (f.kind == Engineering::Kind::Scroll)
-            shown.push_back({QString::fromLatin1(f.name), EngineeringScrollCodec(f)});
-    return shown;
-}
-
 std::vector<Presented> CbOptionsShown()
 {
     return {
@@ -894,7 +846,7 @@ Schema PmrSchemaFor(const Kind& kind)
     schema.groups.push_back(GroupFromTable(QStringLiteral("selcall_idents"), QString(), SelcallIdentsFieldTable(extended), SelcallIdentsShown(extended)));
     schema.groups.push_back(GroupFromTable(QStringLiteral("user_buttons"), QString(), UserButtonFieldTable(), UserButtonsShown(extended)));
     schema.groups.push_back(GroupFromTable(QStringLiteral("cb_options"), QString(), CbOptionsFieldTable(), CbOptionsShown()));
-    schema.groups.push_back(GroupFromTable(QStringLiteral("engineering"), QString(), Engineering::EngineeringFieldTable(Deliverable::Pmr), EngineeringShown()));
+    schema.groups.push_back(GroupFromTable(QStringLiteral("engineering"), QString(), Engineering::EngineeringFieldTable(Deliverable::Pmr), EngineeringPresented(Deliverable::Pmr)));
     schema.lists.push_back(PmrChannels());
     return schema;
 }

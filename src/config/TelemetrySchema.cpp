@@ -439,37 +439,6 @@ std::vector<Presented> HardwarePresented()
     };
 }
 
-std::vector<Presented> EngineeringPresented()
-{
-    using namespace Engineering;
-    std::vector<Presented> p;
-    for (const Field& f : Fields(Deliverable::Telemetry)) {
-        const QString name = QLatin1String(f.name);
-        switch (f.kind) {
-        case Engineering::Kind::Scroll:
-            p.push_back({name, NumberCodec({.address = f.address,
-                                           .mul = f.shownFactor,
-                                           .div = f.storeFactor,
-                                           .decimals = f.shown == Shown::Tenths ? 1 : 0,
-                                           .unit = f.shown == Shown::MilliSeconds ? QStringLiteral("ms") : QStringLiteral("s"),
-                                           .maximum = static_cast<long long>(f.maximum) * f.shownFactor})});
-            break;
-        case Engineering::Kind::Bit:
-            // As the box shows it: checked when the bit is clear for an
-            // inverted box.
-            if (f.inverted)
-                p.push_back({name, FlagCodec(f.address, f.mask, true)});
-            break;
-        case Engineering::Kind::Word:
-            // w x 0.0125 MHz, in ten-thousandths of a MHz.
-            p.push_back({name, NumberCodec({.address = f.address, .bytes = 2, .mul = 125, .decimals = 4,
-                                           .unit = QStringLiteral("MHz"), .maximum = 65535LL * 125})});
-            break;
-        }
-    }
-    return p;
-}
-
 RecordList TelemetryChannels()
 {
     RecordList list;
@@ -525,7 +494,7 @@ Schema TelemetrySchemaFor(const Kind& kind)
     }
     schema.groups.push_back(GroupFromTable(QStringLiteral("hardware"), QString(), TelemetryHardwareFieldTable(), HardwarePresented()));
     schema.groups.push_back(GroupFromTable(QStringLiteral("engineering"), QString(),
-                                           Engineering::EngineeringFieldTable(Deliverable::Telemetry), EngineeringPresented()));
+                                           Engineering::EngineeringFieldTable(Deliverable::Telemetry), EngineeringPresented(Deliverable::Telemetry)));
     schema.lists.push_back(TelemetryChannels());
     return schema;
 }
