@@ -53,13 +53,7 @@ int WithMasked(int byte, int mask, int value)
 
 std::optional<long long> ParseNumber(const QString& text, const QString& unit)
 {
-    QString t = text.trimmed();
-    if (!unit.isEmpty() && t.endsWith(unit))
-        t = t.left(t.size() - unit.size()).trimmed();
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]{1,12}$"));
-    if (!whole.match(t).hasMatch())
-        return std::nullopt;
-    return t.toLongLong();
+    return ParseScaled(text, 0, unit);
 }
 
 bool ParseFlag(const QString& text, bool* value)
@@ -390,7 +384,10 @@ namespace ConfigText {
 Schema TelemetrySchemaFor(const Kind& kind);
 Schema PmrSchemaFor(const Kind& kind);
 
-std::vector<Setting> WithoutOwned(const std::vector<Setting>& settings, std::vector<int>& owned)
+// The settings with the bits owned already taken off; claim, when given,
+// takes the bits of those kept.
+std::vector<Setting> WithoutOwned(const std::vector<Setting>& settings, const std::vector<int>& owned,
+                                  std::vector<int>* claim)
 {
     std::vector<Setting> kept;
     for (const Setting& s : settings) {
@@ -413,8 +410,10 @@ std::vector<Setting> WithoutOwned(const std::vector<Setting>& settings, std::vec
             k.bits = left;
             k.codec = BitsCodec(left);
         }
-        for (const FieldBits& b : k.bits)
-            owned[static_cast<size_t>(b.address)] |= b.mask;
+        if (claim)
+            for (const FieldBits& b : k.bits)
+                if (b.address >= 0 && b.address < static_cast<int>(claim->size()))
+                    (*claim)[static_cast<size_t>(b.address)] |= b.mask;
         kept.push_back(std::move(k));
     }
     return kept;
@@ -665,7 +664,7 @@ Schema SchemaFor(const Kind& kind)
     for (const FieldBits& b : schema.headerBits)
         owned[static_cast<size_t>(b.address)] |= b.mask;
     for (Group& g : schema.groups)
-        g.settings = WithoutOwned(g.settings, owned);
+        g.settings = WithoutOwned(g.settings, owned, &owned);
     std::vector<Group> paged;
     for (const Group& g : schema.groups)
         for (Group& page : OnPages(g))
@@ -674,10 +673,7 @@ Schema SchemaFor(const Kind& kind)
     // Records own their own bits, apart from the windows' bits.
     for (RecordList& l : schema.lists) {
         auto settings = l.settings;
-        l.settings = [settings, owned](const Image& image, int n) {
-            std::vector<int> mine = owned;
-            return WithoutOwned(settings(image, n), mine);
-        };
+        l.settings = [settings, owned](const Image& image, int n) { return WithoutOwned(settings(image, n), owned, nullptr); };
     }
     return schema;
 }
