@@ -1,4 +1,5 @@
 #include "config/ConfigText.h"
+#include "ConfigTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +11,7 @@ using namespace ConfigText;
 
 namespace {
 
-Image ReadFile(const QString& name)
-{
-    QFile file(QStringLiteral(QL41_SOURCE_DIR "/data/") + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    const QByteArray bytes = file.readAll();
-    return Image(bytes.begin(), bytes.end());
-}
-
-// The factory images the import starts from.
-std::optional<Image> Factory(const Kind& kind, QString*)
-{
-    Image image = ReadFile(kind.program == Deliverable::Pmr ? QStringLiteral("def41p.mem") : QStringLiteral("def41t.mem"));
-    image.resize(static_cast<size_t>(kind.size), 0xFF);
-    return image;
-}
+using configtest::Factory;
 
 // A kind's image with the type bytes that make it that kind.
 struct Case {
@@ -102,15 +89,7 @@ TEST_P(EachKind, EverySettingStoresWhatItShowsAndOnlyItsBits)
     for (int i = 0; i < 30; ++i) {
         const Image image = RandomImage(GetParam(), random);
         const Image other = RandomImage(GetParam(), random);
-        std::vector<Setting> all;
-        for (const Group& g : schema.groups)
-            all.insert(all.end(), g.settings.begin(), g.settings.end());
-        for (const RecordList& l : schema.lists)
-            for (int n : l.listed(image)) {
-                const std::vector<Setting> s = l.settings(image, n);
-                all.insert(all.end(), s.begin(), s.end());
-            }
-        for (const Setting& s : all) {
+        for (const Setting& s : configtest::AllSettings(schema, image)) {
             const std::optional<QString> text = s.codec.show(image);
             if (!text)
                 continue;
@@ -164,14 +143,7 @@ TEST_P(EachKind, UnusualValuesOfEverySettingComeBack)
     std::mt19937 random(2024);
     const Schema schema = SchemaFor(KindOfCase(GetParam()));
     Image image = FactoryImage(GetParam());
-    std::vector<Setting> all;
-    for (const Group& g : schema.groups)
-        all.insert(all.end(), g.settings.begin(), g.settings.end());
-    for (const RecordList& l : schema.lists)
-        for (int n : l.listed(image)) {
-            const std::vector<Setting> s = l.settings(image, n);
-            all.insert(all.end(), s.begin(), s.end());
-        }
+    const std::vector<Setting> all = configtest::AllSettings(schema, image);
     for (int trial = 0; trial < 80; ++trial) {
         const Image other = RandomImage(GetParam(), random);
         for (const Setting& s : all)

@@ -1,4 +1,5 @@
 #include "config/ConfigText.h"
+#include "ConfigTestSupport.h"
 
 #include "pmr/Chdata.h"
 
@@ -17,17 +18,7 @@ Kind PmrKind(int size)
     return Kind{Deliverable::Pmr, QStringLiteral("pmr"), size};
 }
 
-std::optional<Image> Factory(const Kind& kind, QString*)
-{
-    QFile file(QStringLiteral(QL41_SOURCE_DIR "/data/def41p.mem"));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    Image image(bytes.begin(), bytes.end());
-    image.resize(static_cast<size_t>(kind.size), 0xFF);
-    StoreKind(kind, image);
-    return image;
-}
+using configtest::Factory;
 
 Image FactoryImage(int size)
 {
@@ -47,19 +38,8 @@ void Put(Image& image, int address, std::initializer_list<int> bytes)
 std::optional<Setting> Find(const Image& image, const QString& where, const QString& key)
 {
     const Schema schema = SchemaFor(PmrKind(static_cast<int>(image.size())));
-    if (where.startsWith(QLatin1String("channel "))) {
-        const int n = where.mid(8).toInt();
-        for (const Setting& s : schema.lists.at(0).settings(image, n))
-            if (s.key == key)
-                return s;
-        return std::nullopt;
-    }
-    for (const Group& g : schema.groups)
-        if (g.window == where)
-            for (const Setting& s : g.settings)
-                if (s.key == key)
-                    return s;
-    return std::nullopt;
+    const int channel = where.startsWith(QLatin1String("channel ")) ? where.mid(8).toInt() : 0;
+    return configtest::FindSetting(schema, image, where, key, channel);
 }
 
 // Group channel 5 of channels 1, 2 and 3 (the 6-member form).

@@ -1,4 +1,5 @@
 #include "config/ConfigText.h"
+#include "ConfigTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,7 @@ namespace {
 
 Image ReadFactory()
 {
-    QFile file(QStringLiteral(QL41_SOURCE_DIR "/data/def41t.mem"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    return Image(bytes.begin(), bytes.end());
+    return *configtest::Factory(Kind{Deliverable::Telemetry, QStringLiteral("telemetry"), 2048});
 }
 
 Kind TelemetryKind(const char* radioType)
@@ -26,19 +24,7 @@ Kind TelemetryKind(const char* radioType)
 // "channels").
 std::optional<Setting> Find(const Kind& kind, const Image& image, const QString& window, const QString& key, int channel = 0)
 {
-    const Schema schema = SchemaFor(kind);
-    if (window == QLatin1String("channels")) {
-        for (const Setting& s : schema.lists.front().settings(image, channel))
-            if (s.key == key)
-                return s;
-        return std::nullopt;
-    }
-    for (const Group& g : schema.groups)
-        if (g.window == window)
-            for (const Setting& s : g.settings)
-                if (s.key == key)
-                    return s;
-    return std::nullopt;
+    return configtest::FindSetting(SchemaFor(kind), image, window, key, channel);
 }
 
 Image Blank(const Kind& kind)
