@@ -912,6 +912,25 @@ bool SaveBytes(const QString& path, const QByteArray& bytes, QString& reason)
     return true;
 }
 
+// Where a command's -o sends what it made: standard output without -o or
+// with -o -, else the file (replaced only when all of it is written).
+enum class Sent { Failed, ToStandardOutput, ToFile };
+
+Sent SendOutput(const QString& output, const QByteArray& bytes, Console& console)
+{
+    QString reason;
+    if (output.isEmpty() || output == QLatin1String("-")) {
+        if (console.OutBytes(bytes, reason))
+            return Sent::ToStandardOutput;
+        console.Err(FileErrorText(PmrImageText::kWriteError, QStringLiteral("standard output"), reason));
+        return Sent::Failed;
+    }
+    if (SaveBytes(output, bytes, reason))
+        return Sent::ToFile;
+    console.Err(FileErrorText(PmrImageText::kWriteError, output, reason));
+    return Sent::Failed;
+}
+
 int ChannelsExport(const CliOptions& options, Console& console)
 {
     PmrChannelFile file;
@@ -922,18 +941,9 @@ int ChannelsExport(const CliOptions& options, Console& console)
     }
     const ChData table = file.Table();
     const QByteArray csv = ChannelCsv::Export(table, file.CbOn()).toUtf8();
-    QString reason;
-    if (options.output.isEmpty() || options.output == QLatin1String("-")) {
-        if (!console.OutBytes(csv, reason)) {
-            console.Err(FileErrorText(PmrImageText::kWriteError, QStringLiteral("standard output"), reason));
-            return CliExit::Failed;
-        }
-        return CliExit::Done;
-    }
-    if (!SaveBytes(options.output, csv, reason)) {
-        console.Err(FileErrorText(PmrImageText::kWriteError, options.output, reason));
-        return CliExit::Failed;
-    }
+    const Sent sent = SendOutput(options.output, csv, console);
+    if (sent != Sent::ToFile)
+        return sent == Sent::Failed ? CliExit::Failed : CliExit::Done;
     int rows = 0;
     for (int n = 1; n <= table.Count(); ++n)
         if (table.IsUsed(n) && !ChannelRules::IsReservedCbSlot(table.Layout(), file.CbOn(), n))
@@ -1785,17 +1795,9 @@ int Export(const CliOptions& options, Console& console)
         console.Err(options.file + QStringLiteral(": ") + reason);
         return CliExit::Failed;
     }
-    if (options.output.isEmpty() || options.output == QLatin1String("-")) {
-        if (!console.OutBytes(text, reason)) {
-            console.Err(FileErrorText(PmrImageText::kWriteError, QStringLiteral("standard output"), reason));
-            return CliExit::Failed;
-        }
-        return CliExit::Done;
-    }
-    if (!SaveBytes(options.output, text, reason)) {
-        console.Err(FileErrorText(PmrImageText::kWriteError, options.output, reason));
-        return CliExit::Failed;
-    }
+    const Sent sent = SendOutput(options.output, text, console);
+    if (sent != Sent::ToFile)
+        return sent == Sent::Failed ? CliExit::Failed : CliExit::Done;
     console.Out(QStringLiteral("Saved %1 (%2 lines)").arg(options.output).arg(text.count('\n')));
     return CliExit::Done;
 }
@@ -1817,12 +1819,8 @@ int Import(const CliOptions& options, Console& console)
     }
     const QByteArray bytes(reinterpret_cast<const char*>(imported->image.data()),
                            static_cast<qsizetype>(imported->image.size()));
-    QString reason;
-    const bool saved = toStandardOutput ? console.OutBytes(bytes, reason) : SaveBytes(options.output, bytes, reason);
-    if (!saved) {
-        console.Err(FileErrorText(PmrImageText::kWriteError, target, reason));
+    if (SendOutput(options.output, bytes, console) == Sent::Failed)
         return CliExit::Failed;
-    }
     int changed = 0;
     if (base)
         for (size_t a = 0; a < base->size(); ++a)
@@ -1886,19 +1884,11 @@ int Report(const CliOptions& options, Console& console)
     const std::optional<QStringList> lines = ReportOf(options.file, options, console);
     if (!lines)
         return CliExit::Failed;
-    QString reason;
-    if (options.output.isEmpty() || options.output == QLatin1String("-")) {
-        if (!console.OutBytes(TextOf(*lines), reason)) {
-            console.Err(FileErrorText(PmrImageText::kWriteError, QStringLiteral("standard output"), reason));
-            return CliExit::Failed;
-        }
-        return CliExit::Done;
-    }
-    const bool pdf = options.output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
-    const QString title = lines->isEmpty() ? QString() : lines->first();
-    const bool saved = pdf ? ReportPages::WritePdf(options.output, title, *lines, &reason)
-                           : SaveBytes(options.output, TextOf(*lines), reason);
-    if (!saved) {
+    if (!options.output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        const Sent sent = SendOutput(options.output, TextOf(*lines), console);
+        if (sent != Sent::ToFile)
+            return sent == Sent::Failed ? CliExit::Failed : CliExit::Done;
+    } else if (QString reason; !ReportPages::WritePdf(options.output, lines->isEmpty() ? QString() : lines->first(), *lines, &reason)) {
         console.Err(FileErrorText(PmrImageText::kWriteError, options.output, reason));
         return CliExit::Failed;
     }
