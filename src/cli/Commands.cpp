@@ -1723,8 +1723,14 @@ std::optional<ConfigText::Image> FactoryImage(const ConfigText::Kind& kind, QStr
 }
 
 // A programming file's image as its program reads it: the bytes its file
-// holds, none (with the reason said) when it cannot be read.
-std::optional<ConfigText::Image> ImageOfFile(const QString& path, const CliOptions& options, Console& console)
+// holds, and the program whose rules read it (--program, else the file's
+// size and type); none (with the reason said) when it cannot be read.
+struct FileImage {
+    Deliverable program;
+    ConfigText::Image bytes;
+};
+
+std::optional<FileImage> ImageOfFile(const QString& path, const CliOptions& options, Console& console)
 {
     FileFacts facts;
     QString error;
@@ -1739,18 +1745,9 @@ std::optional<ConfigText::Image> ImageOfFile(const QString& path, const CliOptio
         console.Err(error);
         return std::nullopt;
     }
-    ConfigText::Image bytes(static_cast<size_t>(image.FileSize()));
-    image.Blocks().ReadBlock(0, bytes.data(), image.FileSize());
-    return bytes;
-}
-
-Deliverable ProgramOf(const ConfigText::Image& image, const CliOptions& options)
-{
-    if (options.program)
-        return *options.program;
-    return image.size() > EEPROM::kImageSize || ConfigText::ByteAt(image, RadioIdent::kRadioTypeAddress) == RadioIdent::kTypePmr
-               ? Deliverable::Pmr
-               : Deliverable::Telemetry;
+    FileImage file{image.Rules(), ConfigText::Image(static_cast<size_t>(image.FileSize()))};
+    image.Blocks().ReadBlock(0, file.bytes.data(), image.FileSize());
+    return file;
 }
 
 std::optional<QByteArray> ReadWhole(const QString& path, Console& console)
@@ -1786,11 +1783,11 @@ std::optional<ConfigText::Imported> ImageOfText(const QString& path, const std::
 
 int Export(const CliOptions& options, Console& console)
 {
-    const std::optional<ConfigText::Image> image = ImageOfFile(options.file, options, console);
-    if (!image)
+    const std::optional<FileImage> file = ImageOfFile(options.file, options, console);
+    if (!file)
         return CliExit::Failed;
     QString reason;
-    const QByteArray text = ConfigText::Export(ProgramOf(*image, options), *image, &reason);
+    const QByteArray text = ConfigText::Export(file->program, file->bytes, &reason);
     if (text.isEmpty()) {
         console.Err(options.file + QStringLiteral(": ") + reason);
         return CliExit::Failed;
@@ -1806,9 +1803,10 @@ int Import(const CliOptions& options, Console& console)
 {
     std::optional<ConfigText::Image> base;
     if (!options.base.isEmpty()) {
-        base = ImageOfFile(options.base, options, console);
-        if (!base)
+        std::optional<FileImage> file = ImageOfFile(options.base, options, console);
+        if (!file)
             return CliExit::Failed;
+        base = std::move(file->bytes);
     }
     const bool toStandardOutput = options.output == QLatin1String("-");
     const QString target = toStandardOutput ? QStringLiteral("standard output") : options.output;
@@ -1847,10 +1845,11 @@ std::optional<QStringList> ReportOf(const QString& path, const CliOptions& optio
         program = imported->kind.program;
         bytes = std::move(imported->image);
     } else {
-        bytes = ImageOfFile(path, options, console);
-        if (!bytes)
+        std::optional<FileImage> file = ImageOfFile(path, options, console);
+        if (!file)
             return std::nullopt;
-        program = ProgramOf(*bytes, options);
+        program = file->program;
+        bytes = std::move(file->bytes);
     }
     CustomerDetails customer{options.name, ReportDate(), options.serial, options.comments};
     if (program == Deliverable::Telemetry) {
