@@ -3,6 +3,7 @@
 #include "radio/Radiotype.h"
 #include "service/Calibration.h"
 #include "service/EngineeringFields.h"
+#include "service/HardwareFields.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -460,6 +461,49 @@ Codec EngineeringScrollCodec(const Engineering::Field& f)
 }
 
 } // namespace
+
+namespace {
+// The DTMF tone period: 12 bits over 171 and the low half of 172, in ms.
+Codec DtmfTonePeriodCodec()
+{
+    using namespace HardwareField;
+    Codec c;
+    c.show = [](const Image& image) -> std::optional<QString> {
+        return ScaledText(ByteAt(image, kDtmfLow) | ((ByteAt(image, kDtmfHigh) & 0x0F) << 8), 0, QStringLiteral("ms"));
+    };
+    c.store = [](Image& image, const QString& text) -> std::optional<QString> {
+        const std::optional<long long> ms = ParseNumber(text, QStringLiteral("ms"));
+        if (!ms || *ms < 0 || *ms > kDtmfMaximum)
+            return QStringLiteral("must be 0 ms to %1 ms").arg(kDtmfMaximum);
+        SetByteAt(image, kDtmfLow, static_cast<int>(*ms & 0xFF));
+        SetByteAt(image, kDtmfHigh, (ByteAt(image, kDtmfHigh) & 0xF0) | static_cast<int>(*ms >> 8));
+        return std::nullopt;
+    };
+    return c;
+}
+
+} // namespace
+
+std::vector<Presented> HardwarePresented()
+{
+    using namespace HardwareField;
+    auto tens = [](int address) { return NumberCodec({.address = address, .mul = 10, .unit = QStringLiteral("ms"), .maximum = 2550}); };
+    // Bit 4 is SQL-1, bit 5 SQL-2, neither SQL-3; both set is not stored,
+    // and stays raw.
+    return {
+        {QStringLiteral("hardware_mute_open_debounce"), tens(kMuteOpenDebounce)},
+        {QStringLiteral("hardware_mute_close_debounce"), tens(kMuteCloseDebounce)},
+        {QStringLiteral("hardware_min_unmute"), tens(kMinUnmute)},
+        {QStringLiteral("hardware_audio_power_down_delay"), tens(kAudioPowerDownDelay)},
+        {QStringLiteral("hardware_beep_delay"), tens(kBeepDelay)},
+        {QStringLiteral("hardware_squelch_preset"),
+         ChoiceCodec(kOptions, kSquelchBits,
+                     {{1, QStringLiteral("Use SQL-1")}, {2, QStringLiteral("Use SQL-2")}, {0, QStringLiteral("Use SQL-3")}})},
+        {QStringLiteral("hardware_dtmf_tone_period"), DtmfTonePeriodCodec()},
+        {QStringLiteral("hardware_p1_baud_rate"), ChoiceCodec(kP1Baud, 0x03, Listed(SerialRateItems()))},
+        {QStringLiteral("hardware_p2_baud_rate"), ChoiceCodec(kP2Baud, 0x03, Listed(SerialRateItems()))},
+    };
+}
 
 std::vector<Presented> EngineeringPresented(Deliverable program)
 {

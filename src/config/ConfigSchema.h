@@ -157,6 +157,9 @@ FormPages PagesOfForm(const QString& form);
 // "Squelch and S-Meter" is squelch_and_s_meter.
 QString PageKey(const QString& title);
 
+// The hardware window's fields of both programs (each program's table
+// takes those it has) as the window shows them.
+std::vector<Presented> HardwarePresented();
 // The engineering window's fields as it shows them: each scroll bar as its
 // label reads (only positions the bar can take), an inverted box as its
 // check, the IF offset in MHz.

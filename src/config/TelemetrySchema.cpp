@@ -425,19 +425,6 @@ std::vector<Presented> DataTelemetryPresented()
     return p;
 }
 
-std::vector<Presented> HardwarePresented()
-{
-    using namespace HardwareField;
-    return {
-        {QStringLiteral("hardware_mute_open_debounce"), TensOfMs(kMuteOpenDebounce)},
-        {QStringLiteral("hardware_mute_close_debounce"), TensOfMs(kMuteCloseDebounce)},
-        {QStringLiteral("hardware_min_unmute"), TensOfMs(kMinUnmute)},
-        // Both bits set show SQL-1 but are stored back as 1: raw.
-        {QStringLiteral("hardware_squelch_preset"),
-         ChoiceCodec(kOptions, kSquelchBits,
-                     {{1, QStringLiteral("Use SQL-1")}, {2, QStringLiteral("Use SQL-2")}, {0, QStringLiteral("Use SQL-3")}})},
-    };
-}
 
 RecordList TelemetryChannels()
 {
