@@ -425,7 +425,6 @@ std::vector<Presented> DataTelemetryPresented()
     return p;
 }
 
-
 RecordList TelemetryChannels()
 {
     RecordList list;
